@@ -1,0 +1,71 @@
+#pragma once
+// The failures of a run. Each carries the class name and message that the
+// failure line shows; only the chart driver catches them.
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+namespace pinchart {
+
+class Exception : public std::runtime_error {
+public:
+    Exception(std::string class_name, std::string message);
+    const std::string& ClassName() const { return class_name_; }
+    const std::string& Message() const { return message_; }
+
+private:
+    std::string class_name_;
+    std::string message_;
+};
+
+// The file could not be opened for reading.
+class EFOpenError : public Exception {
+public:
+    EFOpenError(const std::filesystem::path& file, int error_code);
+};
+
+// A chart file could not be created.
+class EFCreateError : public Exception {
+public:
+    EFCreateError(const std::filesystem::path& file, int error_code);
+};
+
+class EInvalidGraphic : public Exception {
+public:
+    EInvalidGraphic();
+    explicit EInvalidGraphic(std::string message);
+};
+
+// A read ran past the end of the data.
+class EReadError : public Exception {
+public:
+    EReadError();
+};
+
+// A write could not be completed.
+class EWriteError : public Exception {
+public:
+    EWriteError();
+};
+
+// The system refused a resource; the message names the error code.
+class EOSError : public Exception {
+public:
+    explicit EOSError(int error_code);
+};
+
+// A font face could not be found or loaded.
+class EFontError : public Exception {
+public:
+    explicit EFontError(std::string message);
+};
+
+// The absolute path with "." and ".." steps resolved, as failure lines name it.
+std::string FullPath(const std::filesystem::path& file);
+
+// The system's description of an error code, without trailing blanks,
+// line breaks and full stops.
+std::string SystemErrorText(int error_code);
+
+}  // namespace pinchart
