@@ -1,1 +1,8 @@
-// placeholder until implemented
+#include "render/layer_state.h"
+
+namespace pinchart {
+
+std::int32_t LayerCounter = 0;
+std::string LabelText;
+
+}  // namespace pinchart

@@ -1,1 +1,169 @@
+// Whole runs of the built program in a folder of its own, as a user runs it.
+
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/bmp_reader.h"
+#include "app/bmp_writer.h"
+#include "app/errors.h"
+#include "data/pin_geometry.h"
+#include "support/picture_support.h"
+#include "support/program_run.h"
+
+namespace pinchart {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::ColorAt;
+using test_support::PlainPicture;
+using test_support::ReadFile;
+using test_support::RunOptions;
+using test_support::RunProgram;
+using test_support::Stdout;
+using test_support::WriteFile;
+
+constexpr TColor kGround = 0x556677;
+constexpr uid_t kNobody = 65534;
+
+std::string BasePicture(std::int32_t height = 520) {
+    const std::vector<std::uint8_t> bytes = EncodeBmp(PlainPicture(1700, height, kGround));
+    return {bytes.begin(), bytes.end()};
+}
+
+// A temporary top folder with the working folder "work" inside it; the charts
+// land in the top folder.
+class ProgramRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "pinchart-run-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        top_ = pattern;
+        work_ = top_ / "work";
+        fs::create_directory(work_);
+        // Readable by another user, for the runs that need one.
+        fs::permissions(top_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+    }
+    void TearDown() override {
+        fs::permissions(top_, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(top_);
+    }
+
+    fs::path Vvc() const { return top_ / "Tarvelin EU2 VVC.bmp"; }
+    fs::path Mpi() const { return top_ / "Tarvelin EU2 MPI.bmp"; }
+    std::vector<std::string> TopFiles() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(top_)) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path top_, work_;
+};
+
+TEST_F(ProgramRun, SuccessWritesExactlyTheTwoChartsAndNothingElse) {
+    WriteFile(work_ / "Tarvelin.bmp", BasePicture());
+    const auto run = RunProgram(work_);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(TopFiles(), (std::vector<std::string>{"Tarvelin EU2 MPI.bmp", "Tarvelin EU2 VVC.bmp", "work"}));
+
+    Dib vvc = ReadBmpFile(Vvc()), mpi = ReadBmpFile(Mpi());
+    EXPECT_EQ(vvc.width, 1700);
+    EXPECT_EQ(vvc.height, 520);
+    EXPECT_EQ(vvc.bit_count, 24);
+    // Pin 16 carries a VVC-only wire: the MPI chart shows only the pin there,
+    // so it was drawn on a fresh copy of the base picture.
+    EXPECT_EQ(ColorAt(vvc, PinX(16), PinY(16)), clGray);
+    EXPECT_EQ(ColorAt(mpi, PinX(16), PinY(16)), clBlack);
+    EXPECT_EQ(ColorAt(mpi, PinX(16) + 12, PinY(16)), kGround);
+    EXPECT_EQ(ColorAt(vvc, 20, 499), clWhite);  // the caption's cell
+}
+
+TEST_F(ProgramRun, TwoRunsGiveByteIdenticalCharts) {
+    WriteFile(work_ / "Tarvelin.bmp", BasePicture());
+    RunProgram(work_);
+    const std::string vvc = ReadFile(Vvc()), mpi = ReadFile(Mpi());
+    RunProgram(work_);
+    EXPECT_EQ(ReadFile(Vvc()), vvc);
+    EXPECT_EQ(ReadFile(Mpi()), mpi);
+    EXPECT_NE(vvc, mpi);
+}
+
+TEST_F(ProgramRun, TopDownBaseGivesTopDownCharts) {
+    WriteFile(work_ / "Tarvelin.bmp", BasePicture(-520));
+    EXPECT_EQ(RunProgram(work_).out, "");
+    Dib vvc = ReadBmpFile(Vvc());
+    EXPECT_EQ(vvc.height, -520);
+    EXPECT_EQ(ColorAt(vvc, PinX(16), PinY(16)), clGray);
+    EXPECT_EQ(ColorAt(vvc, 20, 499), clWhite);
+}
+
+TEST_F(ProgramRun, MissingBasePictureIsOneOpenErrorLineAndNoChart) {
+    const auto run = RunProgram(work_);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.out, "EFOpenError: Cannot open file \"" + (work_ / "Tarvelin.bmp").string() +
+                           "\". No such file or directory\r\n");
+    EXPECT_EQ(TopFiles(), (std::vector<std::string>{"work"}));
+}
+
+TEST_F(ProgramRun, PictureInAnotherFormatIsNotAValidBitmap) {
+    WriteFile(work_ / "Tarvelin.bmp", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    const auto run = RunProgram(work_);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.out, "EInvalidGraphic: Bitmap image is not valid\r\n");
+    EXPECT_EQ(TopFiles(), (std::vector<std::string>{"work"}));
+}
+
+TEST_F(ProgramRun, EmptyBasePictureGivesTwoEmptyCharts) {
+    WriteFile(work_ / "Tarvelin.bmp", "");
+    const auto run = RunProgram(work_);
+    EXPECT_EQ(run.out, "");
+    ASSERT_TRUE(fs::exists(Vvc()) && fs::exists(Mpi()));
+    EXPECT_EQ(fs::file_size(Vvc()), 0u);
+    EXPECT_EQ(fs::file_size(Mpi()), 0u);
+}
+
+TEST_F(ProgramRun, UnwritableParentFailsAtTheFirstSaveAndSkipsTheSecondPass) {
+    WriteFile(work_ / "Tarvelin.bmp", BasePicture());
+    fs::permissions(top_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    RunOptions options;
+    if (geteuid() == 0) options.user = kNobody;  // root would ignore the permission bits
+    const auto run = RunProgram(work_, options);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.out, "EFCreateError: Cannot create file \"" + Vvc().string() + "\". Permission denied\r\n");
+    EXPECT_EQ(TopFiles(), (std::vector<std::string>{"work"}));
+}
+
+TEST_F(ProgramRun, WriteThatFailsPartWayKeepsTheEarlierChartsWhole) {
+    WriteFile(work_ / "Tarvelin.bmp", BasePicture());
+    WriteFile(Vvc(), "earlier VVC chart");
+    WriteFile(Mpi(), "earlier MPI chart");
+    RunOptions options;
+    options.file_size_limit = 100000;  // the chart is 2.6 MB
+    const auto run = RunProgram(work_, options);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.out, "EWriteError: Stream write error\r\n");
+    EXPECT_EQ(ReadFile(Vvc()), "earlier VVC chart");
+    EXPECT_EQ(ReadFile(Mpi()), "earlier MPI chart");
+    EXPECT_EQ(TopFiles(), (std::vector<std::string>{"Tarvelin EU2 MPI.bmp", "Tarvelin EU2 VVC.bmp", "work"}));
+}
+
+TEST_F(ProgramRun, ClosedOrBrokenStandardOutputStillEndsCleanly) {
+    for (Stdout out : {Stdout::Closed, Stdout::BrokenPipe}) {
+        SCOPED_TRACE(static_cast<int>(out));
+        RunOptions options;
+        options.out = out;
+        const auto run = RunProgram(work_, options);
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_EQ(run.exit_status, 0);
+    }
+}
+
+}  // namespace
+}  // namespace pinchart

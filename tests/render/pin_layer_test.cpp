@@ -1,1 +1,99 @@
+#include "render/pin_layer.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "data/pin_geometry.h"
+#include "render/layer_state.h"
+#include "support/picture_support.h"
+
+namespace pinchart {
+namespace {
+
+using test_support::ColorAt;
+using test_support::PlainPicture;
+
+constexpr TColor kGround = 0x556677;
+
+class PinLayer : public ::testing::Test {
+protected:
+    void SetUp() override { DrawPins(canvas_); }
+
+    Dib picture_ = PlainPicture(1700, 520, kGround);
+    TCanvas canvas_{picture_};
+};
+
+struct PinCase {
+    std::int32_t pin;
+    std::int32_t dot_x1, dot_y1, dot_x2, dot_y2;  // right and bottom excluded
+    std::int32_t stroke_x1, stroke_y1, stroke_x2, stroke_y2;
+    std::int32_t label_top;
+};
+
+constexpr PinCase kPins[] = {
+    {1, 208, 198, 246, 236, 214, 204, 240, 230, 242},
+    {3, 394, 192, 416, 214, 397, 195, 413, 211, 218},
+    {28, 319, 269, 357, 307, 325, 275, 351, 301, 313},
+    {80, 1474, 281, 1496, 303, 1477, 284, 1493, 300, 307},
+};
+
+TEST_F(PinLayer, DotsFillTheirSquareAndNoMore) {
+    for (const PinCase& c : kPins) {
+        SCOPED_TRACE(c.pin);
+        const std::int32_t mid_x = (c.dot_x1 + c.dot_x2) / 2, mid_y = (c.dot_y1 + c.dot_y2) / 2;
+        EXPECT_EQ(ColorAt(picture_, c.dot_x1, mid_y), clSilver);
+        EXPECT_EQ(ColorAt(picture_, c.dot_x1 - 1, mid_y), kGround);
+        EXPECT_EQ(ColorAt(picture_, c.dot_x2 - 1, mid_y), clSilver);
+        EXPECT_EQ(ColorAt(picture_, c.dot_x2, mid_y), kGround);
+        EXPECT_EQ(ColorAt(picture_, mid_x, c.dot_y1), clSilver);
+        EXPECT_EQ(ColorAt(picture_, mid_x, c.dot_y1 - 1), kGround);
+        EXPECT_EQ(ColorAt(picture_, mid_x + 5, c.dot_y2 - 1), clSilver);
+        EXPECT_EQ(ColorAt(picture_, mid_x + 5, c.dot_y2), kGround);
+    }
+}
+
+TEST_F(PinLayer, CrossIsBlackAtTheCentreAndAtEveryStrokeEnd) {
+    for (const PinCase& c : kPins) {
+        SCOPED_TRACE(c.pin);
+        EXPECT_EQ(ColorAt(picture_, PinX(c.pin), PinY(c.pin)), clBlack);
+        EXPECT_EQ(ColorAt(picture_, c.stroke_x1, c.stroke_y1), clBlack);
+        EXPECT_EQ(ColorAt(picture_, c.stroke_x2, c.stroke_y2), clBlack);
+        EXPECT_EQ(ColorAt(picture_, c.stroke_x1, c.stroke_y2), clBlack);
+        EXPECT_EQ(ColorAt(picture_, c.stroke_x2, c.stroke_y1), clBlack);
+        // Between the arms the dot shows.
+        EXPECT_EQ(ColorAt(picture_, PinX(c.pin), c.stroke_y1), clSilver);
+    }
+}
+
+TEST_F(PinLayer, NumbersStandOnAWhiteBoxCentredBelowThePin) {
+    canvas_.Font.SetSize(8);
+    canvas_.Font.SetStyle({});
+    for (const PinCase& c : kPins) {
+        SCOPED_TRACE(c.pin);
+        const std::string label = std::to_string(c.pin);
+        const std::int32_t w = canvas_.TextWidth(label), h = canvas_.TextHeight(label);
+        // Odd widths put the left edge on the even neighbour of X - w/2.
+        const long double left = PinX(c.pin) - w / 2.0L;
+        const auto expected_left = static_cast<std::int32_t>(std::nearbyint(left));
+        EXPECT_EQ(ColorAt(picture_, expected_left, c.label_top), clWhite);
+        EXPECT_NE(ColorAt(picture_, expected_left - 1, c.label_top), clWhite);
+        EXPECT_NE(ColorAt(picture_, expected_left, c.label_top - 1), clWhite);
+        EXPECT_EQ(ColorAt(picture_, expected_left + w - 1, c.label_top + h - 1), clWhite);
+        EXPECT_NE(ColorAt(picture_, expected_left + w, c.label_top + h - 1), clWhite);
+        if (w % 2 == 1) EXPECT_EQ(expected_left % 2, 0);
+    }
+}
+
+TEST_F(PinLayer, LeavesItsStateForTheWireLayer) {
+    EXPECT_EQ(LayerCounter, 81);
+    EXPECT_EQ(LabelText, "80");
+    EXPECT_EQ(canvas_.Pen.Color(), clBlack);
+    EXPECT_EQ(canvas_.Pen.Width(), 4);
+    EXPECT_EQ(canvas_.Brush.Color(), clWhite);
+    EXPECT_EQ(canvas_.Font.Size(), 8);
+    EXPECT_EQ(canvas_.Font.Style(), TFontStyles{});
+}
+
+}  // namespace
+}  // namespace pinchart

@@ -1,0 +1,13 @@
+#pragma once
+// The two charts of a run, in the order they are made.
+
+#include <cstdint>
+
+namespace pinchart {
+
+enum class ChartVariant : std::uint8_t {
+    VVC = 0,  // every wire
+    MPI = 1,  // only the wires marked for the MPI engine
+};
+
+}  // namespace pinchart

@@ -1,0 +1,178 @@
+#pragma once
+// Builds BMP file bytes field by field, faults included (a wrong magic, a
+// header of any length, a file cut short), so tests need no binary fixtures.
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/dib.h"
+
+namespace pinchart::test {
+
+// The fields of an information header; `size` may be any length, also a
+// wrong one: the header is cut or zero-padded to it.
+struct InfoFields {
+    std::uint32_t size = 40;
+    std::int32_t width = 1;
+    std::int32_t height = 1;
+    std::uint16_t planes = 1;
+    std::uint16_t bit_count = 24;
+    std::uint32_t compression = kBiRgb;
+    std::uint32_t image_size = 0;
+    std::int32_t x_pels_per_meter = 2835;
+    std::int32_t y_pels_per_meter = 2835;
+    std::uint32_t colors_used = 0;
+    std::uint32_t colors_important = 0;
+    std::array<std::uint32_t, 4> masks{};  // red, green, blue, alpha: inside headers of 52 and 56+ bytes
+};
+
+class BmpBuilder {
+public:
+    BmpBuilder& U8(std::uint8_t v) {
+        bytes_.push_back(v);
+        return *this;
+    }
+    BmpBuilder& U16(std::uint16_t v) { return U8(static_cast<std::uint8_t>(v)).U8(static_cast<std::uint8_t>(v >> 8)); }
+    BmpBuilder& U32(std::uint32_t v) {
+        return U16(static_cast<std::uint16_t>(v)).U16(static_cast<std::uint16_t>(v >> 16));
+    }
+    BmpBuilder& I32(std::int32_t v) { return U32(static_cast<std::uint32_t>(v)); }
+    BmpBuilder& Bytes(std::span<const std::uint8_t> bytes) {
+        bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+        return *this;
+    }
+    BmpBuilder& Bytes(std::initializer_list<std::uint8_t> bytes) { return Bytes(std::span(bytes.begin(), bytes.size())); }
+
+    // The file size and pixel offset are filled in by Build() unless given.
+    BmpBuilder& FileHeader(std::optional<std::uint32_t> pixel_offset = std::nullopt, std::string_view magic = "BM") {
+        U8(static_cast<std::uint8_t>(magic[0])).U8(static_cast<std::uint8_t>(magic[1]));
+        U32(0).U32(0).U32(pixel_offset.value_or(0));
+        auto_offset_ = !pixel_offset;
+        return *this;
+    }
+
+    BmpBuilder& CoreHeader(std::uint16_t width, std::uint16_t height, std::uint16_t bit_count,
+                           std::uint16_t planes = 1) {
+        return U32(12).U16(width).U16(height).U16(planes).U16(bit_count);
+    }
+
+    BmpBuilder& InfoHeader(const InfoFields& f) {
+        BmpBuilder h;
+        h.U32(f.size).I32(f.width).I32(f.height).U16(f.planes).U16(f.bit_count).U32(f.compression);
+        h.U32(f.image_size).I32(f.x_pels_per_meter).I32(f.y_pels_per_meter);
+        h.U32(f.colors_used).U32(f.colors_important);
+        for (const std::uint32_t mask : f.masks) h.U32(mask);
+        h.bytes_.resize(f.size, 0);
+        return Bytes(h.bytes_);
+    }
+
+    BmpBuilder& Masks(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
+        return U32(red).U32(green).U32(blue);
+    }
+
+    // Entries of 4 bytes (blue, green, red, reserved), or of 3 after a core header.
+    BmpBuilder& Table(std::span<const RgbQuad> table, std::size_t entry_bytes = 4) {
+        for (const RgbQuad& c : table) {
+            U8(c.blue).U8(c.green).U8(c.red);
+            if (entry_bytes == 4) U8(c.reserved);
+        }
+        return *this;
+    }
+
+    // Marks where the pixel data starts, for the file header's offset field.
+    BmpBuilder& Pixels(std::span<const std::uint8_t> rows) {
+        pixel_start_ = bytes_.size();
+        return Bytes(rows);
+    }
+
+    std::vector<std::uint8_t> Build() const {
+        std::vector<std::uint8_t> out = bytes_;
+        if (out.size() >= 14) {
+            Patch(out, 2, static_cast<std::uint32_t>(out.size()));
+            if (auto_offset_) Patch(out, 10, static_cast<std::uint32_t>(pixel_start_.value_or(out.size())));
+        }
+        return out;
+    }
+
+    // The first n bytes of the built file: a file cut short.
+    std::vector<std::uint8_t> BuildCut(std::size_t n) const {
+        std::vector<std::uint8_t> out = Build();
+        out.resize(std::min(n, out.size()));
+        return out;
+    }
+
+private:
+    static void Patch(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    }
+
+    std::vector<std::uint8_t> bytes_;
+    bool auto_offset_ = false;
+    std::optional<std::size_t> pixel_start_;
+};
+
+// Rows of a picture filled with a pattern that differs from byte to byte.
+inline std::vector<std::uint8_t> PatternRows(std::size_t bytes, std::uint8_t seed = 1) {
+    std::vector<std::uint8_t> rows(bytes);
+    for (std::size_t i = 0; i < bytes; ++i) rows[i] = static_cast<std::uint8_t>(seed + i * 37 + (i >> 8));
+    return rows;
+}
+
+// A palette of n distinct entries.
+inline std::vector<RgbQuad> Grays(std::size_t n) {
+    std::vector<RgbQuad> table(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto v = static_cast<std::uint8_t>(i * 255 / std::max<std::size_t>(n - 1, 1));
+        table[i] = {v, static_cast<std::uint8_t>(v ^ 0x55), static_cast<std::uint8_t>(255 - v), 0};
+    }
+    return table;
+}
+
+// A folder of its own for one test, removed with everything in it.
+class ScratchDir {
+public:
+    ScratchDir() {
+        static int serial = 0;
+        path_ = std::filesystem::temp_directory_path() /
+                ("pinchart_bmp_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline void WriteFileBytes(const std::filesystem::path& file, std::span<const std::uint8_t> bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace pinchart::test

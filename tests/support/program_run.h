@@ -1,0 +1,83 @@
+#pragma once
+// Runs the built program as a user does: in a folder of its own, with its
+// standard output captured, optionally as another user or under a file-size limit.
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace pinchart::test_support {
+
+enum class Stdout { Captured, Closed, BrokenPipe };
+
+struct RunOptions {
+    std::optional<uid_t> user;              // run as this user (needs root)
+    std::optional<rlim_t> file_size_limit;  // bytes
+    Stdout out = Stdout::Captured;
+};
+
+struct RunResult {
+    int exit_status = -1;  // -1 when ended by a signal
+    int signal = 0;
+    std::string out;
+};
+
+inline std::string ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline void WriteFile(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+inline RunResult RunProgram(const std::filesystem::path& folder, const RunOptions& options = {}) {
+    const std::filesystem::path capture = folder.parent_path() / ".stdout";
+    int pipe_fds[2] = {-1, -1};
+    if (options.out == Stdout::BrokenPipe && pipe(pipe_fds) != 0) return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(126);
+        if (options.out == Stdout::Captured) {
+            const int fd = open(capture.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fd, STDOUT_FILENO);
+            close(fd);
+        } else if (options.out == Stdout::Closed) {
+            close(STDOUT_FILENO);
+        } else {
+            close(pipe_fds[0]);
+            dup2(pipe_fds[1], STDOUT_FILENO);
+        }
+        if (options.file_size_limit) {
+            const rlimit limit{*options.file_size_limit, *options.file_size_limit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        if (options.user && (setgid(*options.user) != 0 || setuid(*options.user) != 0)) _exit(126);
+        execl(PINCHART_PROGRAM, "pinchart", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (pipe_fds[0] >= 0) {
+        close(pipe_fds[0]);
+        close(pipe_fds[1]);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    RunResult result;
+    if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    if (options.out == Stdout::Captured) result.out = ReadFile(capture);
+    std::filesystem::remove(capture);
+    return result;
+}
+
+}  // namespace pinchart::test_support
