@@ -1,0 +1,56 @@
+// The I/O floor of a run: reads the base picture twice and writes its bytes to
+// the two chart files, replacing the previous ones, with nothing drawn.
+// Run in the same folder as pinchart; the buffer is set up the way pinchart's is.
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace {
+
+bool ReadAll(const char* name, unsigned char*& buffer, size_t& size) {
+    const int fd = open(name, O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0) return false;
+    size = static_cast<size_t>(st.st_size);
+    void* p = mmap(nullptr, size ? size : 1, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return false;
+    madvise(p, size, MADV_HUGEPAGE);
+    buffer = static_cast<unsigned char*>(p);
+    for (size_t done = 0; done < size;) {
+        const ssize_t n = read(fd, buffer + done, size - done);
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return close(fd) == 0;
+}
+
+bool WriteAll(const char* name, const unsigned char* buffer, size_t size) {
+    const int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    for (size_t done = 0; done < size;) {
+        const ssize_t n = write(fd, buffer + done, size - done);
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return close(fd) == 0;
+}
+
+}  // namespace
+
+int main() {
+    const char* charts[] = {"../Tarvelin EU2 VVC.bmp", "../Tarvelin EU2 MPI.bmp"};
+    for (const char* chart : charts) {
+        unsigned char* buffer = nullptr;
+        size_t size = 0;
+        if (!ReadAll("Tarvelin.bmp", buffer, size) || !WriteAll(chart, buffer, size)) {
+            std::perror("io_floor");
+            return 1;
+        }
+        munmap(buffer, size ? size : 1);
+    }
+    return 0;
+}
