@@ -1,6 +1,7 @@
 #pragma once
 // Builds BMP file bytes field by field, faults included (a wrong magic, a
-// header of any length, a file cut short), so tests need no binary fixtures.
+// header of any length, a file cut short), so tests need no binary fixtures;
+// and a scratch folder with file helpers for the tests that touch the disk.
 
 #include <unistd.h>
 
@@ -54,7 +55,9 @@ public:
         bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
         return *this;
     }
-    BmpBuilder& Bytes(std::initializer_list<std::uint8_t> bytes) { return Bytes(std::span(bytes.begin(), bytes.size())); }
+    BmpBuilder& Bytes(std::initializer_list<std::uint8_t> bytes) {
+        return Bytes(std::span(bytes.begin(), bytes.size()));
+    }
 
     // The file size and pixel offset are filled in by Build() unless given.
     BmpBuilder& FileHeader(std::optional<std::uint32_t> pixel_offset = std::nullopt, std::string_view magic = "BM") {
