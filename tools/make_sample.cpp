@@ -45,11 +45,11 @@ void FillBox(TCanvas& canvas, std::int32_t x1, std::int32_t y1, std::int32_t x2,
 void DrawConnector(TCanvas& canvas, std::int32_t width, std::int32_t height) {
     FillBox(canvas, 0, 0, width, height, kBackground);
     FillBox(canvas, 150, 120, 1560, 380, kHousing);
-    FillBox(canvas, 185, 160, 380, 340, kBlock);   // the four large pins
+    FillBox(canvas, 185, 160, 370, 340, kBlock);   // the four large pins
     FillBox(canvas, 375, 165, 1010, 330, kBlock);  // middle block
     FillBox(canvas, 1130, 165, 1515, 330, kBlock); // right block
     for (std::int32_t pin = 1; pin <= kPinCount; ++pin) {
-        const std::int32_t x = PinX(pin), y = PinY(pin), r = PinSize(pin) * 2 / 5;
+        const std::int32_t x = PinX(pin), y = PinY(pin), r = PinSize(pin) * 27 / 100;
         canvas.Pen.SetColor(kRim);
         canvas.Pen.SetWidth(1);
         canvas.Brush.SetColor(kCavity);

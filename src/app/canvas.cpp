@@ -1,6 +1,7 @@
 #include "app/canvas.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "app/pixel_codec.h"
 #include "app/raster.h"
@@ -26,6 +27,30 @@ Extent ExtentOf(const Dib& picture) {
 void FillSpans(PixelCodec& codec, const std::vector<Span>& spans, TColor color) {
     const std::uint32_t stored = codec.Encode(color);
     for (const Span& span : spans) codec.Fill(span, stored);
+}
+
+// Glyph coverage blends the ink over what lies beneath, in the picture's own format.
+void DrawGlyphs(PixelCodec& codec, Extent clip, const TextLayout& layout, std::int64_t left,
+                std::int64_t baseline, TColor ink) {
+    const std::uint32_t solid = codec.Encode(ink);
+    for (const PlacedGlyph& glyph : layout.glyphs) {
+        for (std::int32_t row = 0; row < glyph.rows; ++row) {
+            const std::int64_t y = baseline - glyph.top + row;
+            if (y < 0 || y >= clip.height) continue;
+            const std::uint8_t* coverage = glyph.coverage + std::size_t(row) * std::size_t(glyph.width);
+            for (std::int32_t col = 0; col < glyph.width; ++col) {
+                const std::int64_t x = left + glyph.left + col;
+                if (coverage[col] == 0 || x < 0 || x >= clip.width) continue;
+                const auto px = static_cast<std::int32_t>(x), py = static_cast<std::int32_t>(y);
+                if (coverage[col] == 255) {
+                    codec.Put(px, py, solid);
+                } else {
+                    const TColor ground = codec.Decode(codec.Get(px, py));
+                    codec.Put(px, py, codec.Encode(Blend(ground, ink, coverage[col])));
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -97,37 +122,24 @@ void TCanvas::TextOut(std::int32_t x, std::int32_t y, std::string_view text) {
     const FontRequest font = CurrentFont();
     const FontMetrics metrics = engine.Metrics(font);
     const TextLayout layout = engine.Layout(font, text);
-    pen_pos_ = {static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{x} + layout.width, INT32_MIN, INT32_MAX)), y};
-
     const std::int64_t left = x, top = y, right = left + layout.width;
-    if (Brush.Style() == bsSolid) FillRect(left, top, right, top + metrics.CellHeight(), ResolveColor(Brush.Color()));
+    pen_pos_ = {static_cast<std::int32_t>(std::min<std::int64_t>(right, std::numeric_limits<std::int32_t>::max())), y};
 
-    const TColor ink = ResolveColor(Font.Color());
+    if (Brush.Style() == bsSolid) FillRect(left, top, right, top + metrics.CellHeight(), ResolveColor(Brush.Color()));
     const Extent clip = ExtentOf(picture_);
     if (clip.width == 0 || clip.height == 0) return;
-    PixelCodec codec(picture_);
+
+    const TColor ink = ResolveColor(Font.Color());
     const std::int64_t baseline = top + metrics.ascent;
-    for (const PlacedGlyph& glyph : layout.glyphs) {
-        for (std::int32_t row = 0; row < glyph.rows; ++row) {
-            const std::int64_t py = baseline - glyph.top + row;
-            if (py < 0 || py >= clip.height) continue;
-            for (std::int32_t col = 0; col < glyph.width; ++col) {
-                const std::int64_t px = left + glyph.left + col;
-                const std::uint32_t coverage = glyph.coverage[std::size_t(row) * std::size_t(glyph.width) + std::size_t(col)];
-                if (coverage == 0 || px < 0 || px >= clip.width) continue;
-                const auto ix = static_cast<std::int32_t>(px), iy = static_cast<std::int32_t>(py);
-                const TColor color = coverage == 255 ? ink : Blend(codec.Decode(codec.Get(ix, iy)), ink, coverage);
-                codec.Put(ix, iy, codec.Encode(color));
-            }
-        }
-    }
+    PixelCodec codec(picture_);
+    DrawGlyphs(codec, clip, layout, left, baseline, ink);
     if (Font.Style().Contains(fsUnderline)) {
-        const std::int64_t line_top = baseline + metrics.underline_position;
-        FillRect(left, line_top, right, line_top + metrics.underline_thickness, ink);
+        const std::int64_t bar = baseline + metrics.underline_position;
+        FillRect(left, bar, right, bar + metrics.underline_thickness, ink);
     }
     if (Font.Style().Contains(fsStrikeOut)) {
-        const std::int64_t line_top = baseline - metrics.strikeout_position;
-        FillRect(left, line_top, right, line_top + metrics.strikeout_thickness, ink);
+        const std::int64_t bar = baseline - metrics.strikeout_position;
+        FillRect(left, bar, right, bar + metrics.strikeout_thickness, ink);
     }
 }
 

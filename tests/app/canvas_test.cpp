@@ -142,15 +142,23 @@ TEST(Canvas, TextOutFillsExactlyItsBoxAndMovesThePenPosition) {
     EXPECT_EQ(ColorAt(picture, 5 + w, 29), clBlack);
 }
 
+// Glyphs are grey-smoothed: their pixels run from the ground to the ink, all grey.
 TEST(Canvas, TextOutDrawsGlyphsInTheWindowTextColour) {
     Dib picture = PlainPicture(40, 30);
     TCanvas canvas(picture);
+    canvas.Font.SetSize(20);
     canvas.TextOut(2, 2, "80");
-    std::int32_t dark = 0;
+    std::int32_t inked = 0, black = 0;
     for (std::int32_t y = 0; y < 30; ++y) {
-        for (std::int32_t x = 0; x < 40; ++x) dark += ColorAt(picture, x, y) == clBlack;
+        for (std::int32_t x = 0; x < 40; ++x) {
+            const TColor c = ColorAt(picture, x, y);
+            EXPECT_TRUE(RedOf(c) == GreenOf(c) && GreenOf(c) == BlueOf(c));
+            inked += c != clWhite;
+            black += c == clBlack;
+        }
     }
-    EXPECT_GT(dark, 5);
+    EXPECT_GT(inked, 40);
+    EXPECT_GT(black, 10);
 }
 
 TEST(Canvas, TextHeightIsOneCellTallerThanTheEm) {

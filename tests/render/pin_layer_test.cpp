@@ -48,8 +48,8 @@ TEST_F(PinLayer, DotsFillTheirSquareAndNoMore) {
         EXPECT_EQ(ColorAt(picture_, c.dot_x2, mid_y), kGround);
         EXPECT_EQ(ColorAt(picture_, mid_x, c.dot_y1), clSilver);
         EXPECT_EQ(ColorAt(picture_, mid_x, c.dot_y1 - 1), kGround);
-        EXPECT_EQ(ColorAt(picture_, mid_x + 5, c.dot_y2 - 1), clSilver);
-        EXPECT_EQ(ColorAt(picture_, mid_x + 5, c.dot_y2), kGround);
+        EXPECT_EQ(ColorAt(picture_, mid_x, c.dot_y2 - 1), clSilver);
+        EXPECT_EQ(ColorAt(picture_, mid_x, c.dot_y2), kGround);
     }
 }
 
@@ -81,7 +81,9 @@ TEST_F(PinLayer, NumbersStandOnAWhiteBoxCentredBelowThePin) {
         EXPECT_NE(ColorAt(picture_, expected_left, c.label_top - 1), clWhite);
         EXPECT_EQ(ColorAt(picture_, expected_left + w - 1, c.label_top + h - 1), clWhite);
         EXPECT_NE(ColorAt(picture_, expected_left + w, c.label_top + h - 1), clWhite);
-        if (w % 2 == 1) EXPECT_EQ(expected_left % 2, 0);
+        if (w % 2 == 1) {
+            EXPECT_EQ(expected_left % 2, 0);
+        }
     }
 }
 

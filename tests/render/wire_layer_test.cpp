@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "data/pin_geometry.h"
 #include "data/wire_table.h"
 #include "render/layer_state.h"
