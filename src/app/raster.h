@@ -26,16 +26,26 @@ struct EllipseSpans {
 };
 
 // The ellipse inscribed in columns x1..x2-1 and rows y1..y2-1, its outline
-// drawn with a pen `pen_width` pixels wide (1 for the edge ring).
+// drawn with a pen `pen_width` pixels wide. Reversed corners are swapped; a box
+// with no width or no height draws nothing. A pen of 1 (or less) is the ring of
+// the figure's pixels that have a 4-neighbour outside it. A pen w >= 2 reaches
+// floor(w/2) pixels outside the box: its outline is the figure of the box grown
+// by floor(w/2) less the figure of the box shrunk by w - floor(w/2), which the
+// brush fills. Interior and outline never share a pixel.
 EllipseSpans RasterEllipse(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                            std::int32_t pen_width, Extent clip);
 
-// A 1-pixel line from (x0, y0) up to, not including, (x1, y1).
+// A 1-pixel line from (x0, y0) up to, not including, (x1, y1): one pixel a step
+// along the longer axis, the other coordinate rounded to nearest with a half going
+// to the smaller value. A zero-length line draws nothing.
 std::vector<Span> RasterLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
                              Extent clip);
 
 // A solid stroke `width` pixels wide centred on the segment, with round caps
-// centred on both end points.
+// centred on both end points: the figures of the w x w boxes with top left
+// (X - floor(w/2), Y - floor(w/2)), joined by a parallelogram body. The same in
+// either direction; zero length gives the cap alone; a width of 1 or less is
+// the 1-pixel line.
 std::vector<Span> RasterStroke(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
                                std::int32_t width, Extent clip);
 
