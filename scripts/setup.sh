@@ -3,8 +3,10 @@
 # this machine lacks. Quiet and quick when everything is there.
 set -euo pipefail
 
+# clang builds the fuzzer; libclang-rt-14-dev holds its libFuzzer and
+# sanitizer runtimes, which clang only recommends.
 packages=(g++ cmake ninja-build pkg-config libfreetype-dev libfontconfig-dev fonts-dejavu-core
-          libgtest-dev "$@")
+          libgtest-dev clang libclang-rt-14-dev "$@")
 
 missing=()
 for p in "${packages[@]}"; do

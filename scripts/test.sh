@@ -1,9 +1,43 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test.
+# Builds everything and runs every test, in three stages: the plain build's
+# tests; the same tests built with ASan+UBSan, where any report fails the test
+# that made it; and the BMP fuzzer for a minute on its generated seed corpus,
+# where any crash, leak, timeout or excess memory fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
+jobs="$(nproc)"
+
+# Runs a command with its output in a log, shown only when it fails.
+quietly() {
+    local log="$1"
+    shift
+    "$@" >"$log" 2>&1 || { cat "$log"; return 1; }
+}
+
+# 1. The plain build.
 cmake -S . -B build -G Ninja >/dev/null
 cmake --build build
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+# 2. Every test again under the sanitizers, the whole-program runs included.
+echo "Sanitizer build (build-asan):"
+cmake -S . -B build-asan -G Ninja -DPINCHART_SANITIZE=ON >/dev/null
+quietly build-asan/build.log cmake --build build-asan
+export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+quietly build-asan/ctest.log ctest --test-dir build-asan --output-on-failure -j "$jobs"
+grep -E 'tests passed|Total Test time' build-asan/ctest.log
+
+# 3. The fuzzer. Inputs that it finds stay in build-fuzz/corpus for the next
+# run; an input that fails lands in build-fuzz/finds/.
+echo "Fuzzing (build-fuzz):"
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DPINCHART_FUZZ=ON -DPINCHART_TESTS=OFF >/dev/null
+quietly build-fuzz/build.log cmake --build build-fuzz --target bmp_fuzzer make_corpus
+rm -rf build-fuzz/seeds
+build-fuzz/fuzz/make_corpus build-fuzz/seeds
+mkdir -p build-fuzz/corpus build-fuzz/finds
+quietly build-fuzz/fuzz.log build-fuzz/fuzz/bmp_fuzzer -max_total_time=60 -rss_limit_mb=2048 -timeout=10 \
+    -print_final_stats=1 -artifact_prefix=build-fuzz/finds/ build-fuzz/corpus build-fuzz/seeds
+grep -E '^#[0-9]+ +DONE|^Done [0-9]+ runs' build-fuzz/fuzz.log

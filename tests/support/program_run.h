@@ -1,17 +1,20 @@
 #pragma once
 // Runs the built program as a user does: in a folder of its own, with its
-// standard output captured, optionally as another user or under a file-size limit.
+// standard output captured, optionally as another user, under a file-size
+// limit or with variables added to its environment.
 
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pinchart::test_support {
@@ -22,6 +25,7 @@ struct RunOptions {
     std::optional<uid_t> user;              // run as this user (needs root)
     std::optional<rlim_t> file_size_limit;  // bytes
     Stdout out = Stdout::Captured;
+    std::vector<std::pair<std::string, std::string>> environment;  // set for the program only
 };
 
 struct RunResult {
@@ -63,6 +67,7 @@ inline RunResult RunProgram(const std::filesystem::path& folder, const RunOption
             setrlimit(RLIMIT_FSIZE, &limit);
         }
         if (options.user && (setgid(*options.user) != 0 || setuid(*options.user) != 0)) _exit(126);
+        for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
         execl(PINCHART_PROGRAM, "pinchart", static_cast<char*>(nullptr));
         _exit(127);
     }
