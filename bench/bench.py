@@ -46,7 +46,7 @@ def main():
     subprocess.run(["cmake", "--build", build, "--target", "pinchart", "make_sample", "io_floor"],
                    check=True, stdout=subprocess.DEVNULL)
     program = os.path.join(build, "pinchart")
-    floor = os.path.join(build, "io_floor")
+    floor = os.path.join(build, "bench", "io_floor")
     cat = "cat Tarvelin.bmp > '../Tarvelin EU2 VVC.bmp' && cat Tarvelin.bmp > '../Tarvelin EU2 MPI.bmp'"
 
     print(f"{'picture':>13} {'pinchart':>10} {'floor':>9} {'cat':>9} {'/floor':>7} {'/cat':>6} "
