@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/byte_reader.h"
+#include "app/bmp_format.h"
 #include "app/errors.h"
 #include "app/rle.h"
 
@@ -23,13 +24,9 @@ namespace pinchart {
 
 namespace {
 
-constexpr std::size_t kFileHeaderBytes = 14;
-constexpr std::uint32_t kCoreHeaderBytes = 12;
-constexpr std::uint32_t kInfoHeaderBytes = 40;
 constexpr std::uint32_t kHeaderWithMasksBytes = 52;
 // Every later header form is far shorter; a longer one is not a picture.
 constexpr std::uint32_t kMaxHeaderBytes = 64 * 1024;
-constexpr std::size_t kMaskBytes = 12;
 constexpr std::uint64_t kMaxTableBytes = 1024;
 constexpr std::uint64_t kMaxPixelBytes = std::uint64_t{1} << 31;
 // All that precedes the pixel data lies within this many bytes of the start.

@@ -12,16 +12,13 @@
 #include <span>
 #include <string>
 
+#include "app/bmp_format.h"
 #include "app/errors.h"
 
 namespace pinchart {
 
 namespace {
 
-constexpr std::uint32_t kFileHeaderBytes = 14;
-constexpr std::uint32_t kCoreHeaderBytes = 12;
-constexpr std::uint32_t kInfoHeaderBytes = 40;
-constexpr std::uint32_t kMaskBytes = 12;
 constexpr int kTempNameAttempts = 1000;
 
 void PutU16(std::vector<std::uint8_t>& out, std::uint32_t v) {
