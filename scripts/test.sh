@@ -16,10 +16,18 @@ quietly() {
     "$@" >"$log" 2>&1 || { cat "$log"; return 1; }
 }
 
+# The seconds since the last call, for the line that closes each stage.
+stage_start=$SECONDS
+took() {
+    echo "($((SECONDS - stage_start)) s)"
+    stage_start=$SECONDS
+}
+
 # 1. The plain build.
 cmake -S . -B build -G Ninja >/dev/null
 cmake --build build
 ctest --test-dir build --output-on-failure -j "$jobs"
+took
 
 # 2. Every test again under the sanitizers, the whole-program runs included.
 echo "Sanitizer build (build-asan):"
@@ -29,6 +37,7 @@ export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 quietly build-asan/ctest.log ctest --test-dir build-asan --output-on-failure -j "$jobs"
 grep -E 'tests passed|Total Test time' build-asan/ctest.log
+took
 
 # 3. The fuzzer. Inputs that it finds stay in build-fuzz/corpus for the next
 # run; an input that fails lands in build-fuzz/finds/.
@@ -38,6 +47,12 @@ quietly build-fuzz/build.log cmake --build build-fuzz --target bmp_fuzzer make_c
 rm -rf build-fuzz/seeds
 build-fuzz/fuzz/make_corpus build-fuzz/seeds
 mkdir -p build-fuzz/corpus build-fuzz/finds
-quietly build-fuzz/fuzz.log build-fuzz/fuzz/bmp_fuzzer -max_total_time=60 -rss_limit_mb=2048 -timeout=10 \
-    -print_final_stats=1 -artifact_prefix=build-fuzz/finds/ build-fuzz/corpus build-fuzz/seeds
-grep -E '^#[0-9]+ +DONE|^Done [0-9]+ runs' build-fuzz/fuzz.log
+if ! ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 build-fuzz/fuzz/bmp_fuzzer -max_total_time=60 \
+        -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 -artifact_prefix=build-fuzz/finds/ \
+        build-fuzz/corpus build-fuzz/seeds >build-fuzz/fuzz.log 2>&1; then
+    tail -n 100 build-fuzz/fuzz.log
+    echo "The fuzzer failed; its input is in build-fuzz/finds/ (log: build-fuzz/fuzz.log)."
+    exit 1
+fi
+grep -E '^#[0-9]+[[:space:]]+DONE|^Done [0-9]+ runs' build-fuzz/fuzz.log
+took

@@ -15,7 +15,9 @@ TEST(WireTable, RowsStandInStrictlyAscendingPinOrderOnSmallPins) {
         EXPECT_GE(pin, 4);
         EXPECT_LE(pin, 73);
         EXPECT_TRUE(pin != 1 && pin != 2 && pin != 27 && pin != 28);
-        if (i > 0) EXPECT_GT(pin, Wires[i - 1].Pin);
+        if (i > 0) {
+            EXPECT_GT(pin, Wires[i - 1].Pin);
+        }
         EXPECT_EQ(Wires[i].Size, 1.0);
     }
     EXPECT_EQ(Wires.front().Name, "UP");

@@ -1,0 +1,228 @@
+// Whole runs of the built program with a fault part-way through: the base
+// picture vanishing or turning invalid between the passes, a full disk or a
+// file-size limit during a save, standard output gone on a failing run.
+// Each run must end with exactly its failure line and exit status 0, leave no
+// partial chart or temporary file, and keep every chart it did not complete.
+
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/bmp_writer.h"
+#include "support/picture_support.h"
+#include "support/program_run.h"
+
+namespace pinchart {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::PlainPicture;
+using test_support::ReadFile;
+using test_support::RunOptions;
+using test_support::RunProgram;
+using test_support::RunResult;
+using test_support::Stdout;
+using test_support::WriteFile;
+
+const std::string kVvcName = "Tarvelin EU2 VVC.bmp";
+const std::string kMpiName = "Tarvelin EU2 MPI.bmp";
+const std::string kEarlierVvc = "earlier VVC chart";
+const std::string kEarlierMpi = "earlier MPI chart";
+const std::string kWriteError = "EWriteError: Stream write error\r\n";
+const std::vector<std::string> kBothChartsAndWork{kMpiName, kVvcName, "work"};
+
+std::string BasePicture() {
+    const std::vector<std::uint8_t> bytes = EncodeBmp(PlainPicture(1700, 520, 0x556677));
+    return {bytes.begin(), bytes.end()};
+}
+
+fs::path MakeTempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "pinchart-fault-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return {};
+    return pattern;
+}
+
+// The two charts of a run without faults, made once.
+struct Charts {
+    std::string vvc, mpi;
+};
+
+const Charts& CleanCharts() {
+    static const Charts charts = [] {
+        const fs::path top = MakeTempFolder();
+        fs::create_directory(top / "work");
+        WriteFile(top / "work" / "Tarvelin.bmp", BasePicture());
+        const RunResult run = RunProgram(top / "work");
+        EXPECT_EQ(run.out, "");
+        Charts made{ReadFile(top / kVvcName), ReadFile(top / kMpiName)};
+        fs::remove_all(top);
+        return made;
+    }();
+    return charts;
+}
+
+std::uintmax_t Pages(std::uintmax_t bytes) {
+    const auto page = static_cast<std::uintmax_t>(sysconf(_SC_PAGESIZE));
+    return (bytes + page - 1) / page;
+}
+
+// A top folder with the working folder "work" inside it, where the program
+// runs; the charts land in the top folder, which may be a small tmpfs.
+class FaultRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        top_ = MakeTempFolder();
+        ASSERT_FALSE(top_.empty());
+        ASSERT_FALSE(CleanCharts().vvc.empty());
+    }
+    void TearDown() override {
+        if (mounted_) umount2(top_.c_str(), MNT_DETACH);
+        fs::remove_all(top_);
+    }
+
+    // Mounts a tmpfs of `pages` pages on the top folder, in a mount namespace
+    // of this test process, so that no mount outlives it. Returns why not.
+    std::string MountTmpfs(std::uintmax_t pages) {
+        const std::string why = "a small tmpfs needs root; ";
+        if (unshare(CLONE_NEWNS) != 0) return why + "cannot unshare the mount namespace: " + std::strerror(errno);
+        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            return why + "cannot make mounts private: " + std::strerror(errno);
+        }
+        const std::string size = "size=" + std::to_string(pages * static_cast<std::uintmax_t>(sysconf(_SC_PAGESIZE)));
+        if (mount("tmpfs", top_.c_str(), "tmpfs", 0, size.c_str()) != 0) {
+            return why + "cannot mount one: " + std::strerror(errno);
+        }
+        mounted_ = true;
+        return {};
+    }
+
+    // The working folder with the base picture, and charts of an earlier run.
+    void Populate() {
+        fs::create_directories(top_ / "work");
+        WriteFile(Base(), BasePicture());
+        WriteFile(top_ / kVvcName, kEarlierVvc);
+        WriteFile(top_ / kMpiName, kEarlierMpi);
+    }
+
+    // A run with the shim's fault, or a plain one when `fault` is empty.
+    RunResult Run(const std::string& fault, Stdout out = Stdout::Captured) {
+        RunOptions options;
+        options.out = out;
+        if (fault.empty()) return RunProgram(top_ / "work", options);
+        // A sanitizer runtime wants to be first in the library list; the shim is.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        options.environment = {
+            {"LD_PRELOAD", PINCHART_FAULT_SHIM},
+            {"PINCHART_FAULT", fault},
+            {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"},
+        };
+        return RunProgram(top_ / "work", options);
+    }
+
+    fs::path Base() const { return top_ / "work" / "Tarvelin.bmp"; }
+    std::string Vvc() const { return ReadFile(top_ / kVvcName); }
+    std::string Mpi() const { return ReadFile(top_ / kMpiName); }
+    std::vector<std::string> TopFiles() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(top_)) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path top_;
+    bool mounted_ = false;
+};
+
+TEST_F(FaultRun, BaseChangedBetweenThePassesFailsOnlyTheMpiPass) {
+    struct Case {
+        std::string fault;
+        std::string line;
+    };
+    const std::vector<Case> cases{
+        {"remove:Tarvelin.bmp",
+         "EFOpenError: Cannot open file \"" + Base().string() + "\". No such file or directory\r\n"},
+        {"replace:Tarvelin.bmp", "EInvalidGraphic: Bitmap image is not valid\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        Populate();
+        const RunResult run = Run(c.fault);
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(run.out, c.line);
+        EXPECT_EQ(Vvc(), CleanCharts().vvc);
+        EXPECT_EQ(Mpi(), kEarlierMpi);
+        EXPECT_EQ(TopFiles(), kBothChartsAndWork);
+    }
+}
+
+TEST_F(FaultRun, FileSizeLimitDuringTheMpiSaveKeepsTheEarlierMpiChart) {
+    Populate();
+    // Far below the chart's size; SIGXFSZ must not end the run.
+    const RunResult run = Run("fsize:100000");
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.out, kWriteError);
+    EXPECT_EQ(Vvc(), CleanCharts().vvc);
+    EXPECT_EQ(Mpi(), kEarlierMpi);
+    EXPECT_EQ(TopFiles(), kBothChartsAndWork);
+}
+
+// Room for the base picture, the two earlier charts, the captured failure line
+// and half a chart: the VVC save runs out of space half-way.
+TEST_F(FaultRun, FullDiskDuringTheVvcSaveKeepsBothEarlierCharts) {
+    const std::uintmax_t chart = Pages(CleanCharts().vvc.size());
+    if (const std::string why = MountTmpfs(Pages(BasePicture().size()) + 3 + chart / 2); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    Populate();
+    const RunResult run = Run("");
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.out, kWriteError);
+    EXPECT_EQ(Vvc(), kEarlierVvc);
+    EXPECT_EQ(Mpi(), kEarlierMpi);
+    EXPECT_EQ(TopFiles(), kBothChartsAndWork);
+}
+
+// The same with room for one whole chart more: the MPI save runs out.
+TEST_F(FaultRun, FullDiskDuringTheMpiSaveKeepsTheEarlierMpiChart) {
+    const std::uintmax_t chart = Pages(CleanCharts().vvc.size());
+    if (const std::string why = MountTmpfs(Pages(BasePicture().size()) + 3 + chart + chart / 2); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    Populate();
+    const RunResult run = Run("");
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.out, kWriteError);
+    EXPECT_EQ(Vvc(), CleanCharts().vvc);
+    EXPECT_EQ(Mpi(), kEarlierMpi);
+    EXPECT_EQ(TopFiles(), kBothChartsAndWork);
+}
+
+TEST_F(FaultRun, FailingMpiPassWithoutStandardOutputStillEndsCleanly) {
+    for (const Stdout out : {Stdout::Closed, Stdout::BrokenPipe}) {
+        SCOPED_TRACE(out == Stdout::Closed ? "closed" : "broken pipe");
+        Populate();
+        const RunResult run = Run("remove:Tarvelin.bmp", out);
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(Vvc(), CleanCharts().vvc);
+        EXPECT_EQ(Mpi(), kEarlierMpi);
+        EXPECT_FALSE(fs::exists(Base()));
+        EXPECT_EQ(TopFiles(), kBothChartsAndWork);
+    }
+}
+
+}  // namespace
+}  // namespace pinchart
