@@ -10,8 +10,8 @@
 namespace pinchart {
 namespace {
 
-using test_support::ColorAt;
-using test_support::PlainPicture;
+using test::ColorAt;
+using test::PlainPicture;
 
 TEST(Bitmap, NewPictureIsEmpty) {
     TBitmap picture;

@@ -7,11 +7,11 @@
 namespace pinchart {
 namespace {
 
-using test_support::BoundsOf;
-using test_support::Box;
-using test_support::ColorAt;
-using test_support::Mask;
-using test_support::PlainPicture;
+using test::BoundsOf;
+using test::Box;
+using test::ColorAt;
+using test::Mask;
+using test::PlainPicture;
 
 TEST(Canvas, StartsFromTheDefaults) {
     Dib picture = PlainPicture(4, 4);

@@ -8,9 +8,9 @@
 namespace pinchart {
 namespace {
 
-using test_support::BoundsOf;
-using test_support::Box;
-using test_support::PlainPicture;
+using test::BoundsOf;
+using test::Box;
+using test::PlainPicture;
 
 constexpr TColor kGround = 0x556677;
 

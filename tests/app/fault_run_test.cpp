@@ -25,13 +25,13 @@ namespace pinchart {
 namespace {
 
 namespace fs = std::filesystem;
-using test_support::PlainPicture;
-using test_support::ReadFile;
-using test_support::RunOptions;
-using test_support::RunProgram;
-using test_support::RunResult;
-using test_support::Stdout;
-using test_support::WriteFile;
+using test::PlainPicture;
+using test::ReadFile;
+using test::RunOptions;
+using test::RunProgram;
+using test::RunResult;
+using test::Stdout;
+using test::WriteFile;
 
 const std::string kVvcName = "Tarvelin EU2 VVC.bmp";
 const std::string kMpiName = "Tarvelin EU2 MPI.bmp";

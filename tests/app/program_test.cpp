@@ -17,13 +17,13 @@ namespace pinchart {
 namespace {
 
 namespace fs = std::filesystem;
-using test_support::ColorAt;
-using test_support::PlainPicture;
-using test_support::ReadFile;
-using test_support::RunOptions;
-using test_support::RunProgram;
-using test_support::Stdout;
-using test_support::WriteFile;
+using test::ColorAt;
+using test::PlainPicture;
+using test::ReadFile;
+using test::RunOptions;
+using test::RunProgram;
+using test::Stdout;
+using test::WriteFile;
 
 constexpr TColor kGround = 0x556677;
 constexpr uid_t kNobody = 65534;

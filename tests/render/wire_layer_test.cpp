@@ -13,8 +13,8 @@
 namespace pinchart {
 namespace {
 
-using test_support::ColorAt;
-using test_support::PlainPicture;
+using test::ColorAt;
+using test::PlainPicture;
 
 constexpr TColor kGround = 0x556677;
 

@@ -8,7 +8,7 @@
 #include "app/dib.h"
 #include "app/pixel_codec.h"
 
-namespace pinchart::test_support {
+namespace pinchart::test {
 
 // A picture of one colour; a negative height stores its rows top down.
 inline Dib PlainPicture(std::int32_t width, std::int32_t height, TColor color = clWhite,
@@ -73,4 +73,4 @@ inline Box BoundsOf(Dib& dib, std::int32_t x1, std::int32_t y1, std::int32_t x2,
     return any ? box : Box{};
 }
 
-}  // namespace pinchart::test_support
+}  // namespace pinchart::test

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-namespace pinchart::test_support {
+namespace pinchart::test {
 
 enum class Stdout { Captured, Closed, BrokenPipe };
 
@@ -85,4 +85,4 @@ inline RunResult RunProgram(const std::filesystem::path& folder, const RunOption
     return result;
 }
 
-}  // namespace pinchart::test_support
+}  // namespace pinchart::test
