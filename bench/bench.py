@@ -7,6 +7,9 @@ twice and written to the two chart files) and of `cat` doing the same, and
 prints the median time of each, the ratios pinchart / floor, and the peak
 memory of pinchart against the picture's pixel bytes.
 
+The Google Benchmark cases for load, draw and save of the typical picture are
+built alongside: run DIR/bench/chart_bench.
+
 Usage: bench/bench.py [--runs N] [--build DIR]
 """
 import argparse
@@ -41,9 +44,10 @@ def main():
     args = parser.parse_args()
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     build = os.path.join(root, args.build)
+    subprocess.run([os.path.join(root, "scripts", "setup.sh"), "libbenchmark-dev"], check=True)
     subprocess.run(["cmake", "-S", root, "-B", build, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
                     "-DPINCHART_TESTS=OFF", "-DPINCHART_BENCH=ON"], check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", build, "--target", "pinchart", "make_sample", "io_floor"],
+    subprocess.run(["cmake", "--build", build, "--target", "pinchart", "make_sample", "io_floor", "chart_bench"],
                    check=True, stdout=subprocess.DEVNULL)
     program = os.path.join(build, "pinchart")
     floor = os.path.join(build, "bench", "io_floor")

@@ -16,10 +16,10 @@ namespace {
 using namespace pinchart;
 namespace fs = std::filesystem;
 
-// A base picture written once to a temporary folder for all cases.
-const fs::path& BaseFile() {
-    static const fs::path file = [] {
-        const fs::path folder = fs::temp_directory_path() / ("pinchart-bench-" + std::to_string(getpid()));
+// A base picture written once to a temporary folder for all cases, and
+// removed with it when the program ends.
+struct BaseFolder {
+    BaseFolder() : folder(fs::temp_directory_path() / ("pinchart-bench-" + std::to_string(getpid()))) {
         fs::create_directories(folder);
         TBitmap picture;
         Dib& dib = picture.Picture();
@@ -28,8 +28,14 @@ const fs::path& BaseFile() {
         dib.bit_count = 24;
         dib.pixels = PixelBuffer(dib.PixelBytes());
         picture.SaveToFile(folder / "Tarvelin.bmp");
-        return folder / "Tarvelin.bmp";
-    }();
+    }
+    ~BaseFolder() { fs::remove_all(folder); }
+    fs::path folder;
+};
+
+const fs::path& BaseFile() {
+    static const BaseFolder base;
+    static const fs::path file = base.folder / "Tarvelin.bmp";
     return file;
 }
 
