@@ -31,12 +31,11 @@ Dib BlankPicture(std::int32_t width, std::int32_t height) {
     return dib;
 }
 
-// Rectangles as ellipses' bounding boxes would be: right and bottom edges excluded.
+// A filled rectangle, right and bottom edges excluded, as 1-px lines.
 void FillBox(TCanvas& canvas, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, TColor c) {
-    canvas.Brush.SetColor(c);
+    canvas.Pen.SetColor(c);
+    canvas.Pen.SetWidth(1);
     for (std::int32_t y = y1; y < y2; ++y) {
-        canvas.Pen.SetColor(c);
-        canvas.Pen.SetWidth(1);
         canvas.MoveTo(x1, y);
         canvas.LineTo(x2, y);
     }

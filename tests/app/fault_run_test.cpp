@@ -105,6 +105,8 @@ protected:
         return {};
     }
 
+    void ExpectFullDisk(std::uintmax_t pages, bool vvc_completes);
+
     // The working folder with the base picture, and charts of an earlier run.
     void Populate() {
         fs::create_directories(top_ / "work");
@@ -177,37 +179,30 @@ TEST_F(FaultRun, FileSizeLimitDuringTheMpiSaveKeepsTheEarlierMpiChart) {
     EXPECT_EQ(TopFiles(), kBothChartsAndWork);
 }
 
-// Room for the base picture, the two earlier charts, the captured failure line
-// and half a chart: the VVC save runs out of space half-way.
-TEST_F(FaultRun, FullDiskDuringTheVvcSaveKeepsBothEarlierCharts) {
-    const std::uintmax_t chart = Pages(CleanCharts().vvc.size());
-    if (const std::string why = MountTmpfs(Pages(BasePicture().size()) + 3 + chart / 2); !why.empty()) {
-        GTEST_SKIP() << why;
-    }
+// A run on a tmpfs of `pages` pages whose save runs out of space: the VVC save
+// when it was not to complete, else the MPI save.
+void FaultRun::ExpectFullDisk(std::uintmax_t pages, bool vvc_completes) {
+    if (const std::string why = MountTmpfs(pages); !why.empty()) GTEST_SKIP() << why;
     Populate();
     const RunResult run = Run("");
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.out, kWriteError);
-    EXPECT_EQ(Vvc(), kEarlierVvc);
+    EXPECT_EQ(Vvc(), vvc_completes ? CleanCharts().vvc : kEarlierVvc);
     EXPECT_EQ(Mpi(), kEarlierMpi);
     EXPECT_EQ(TopFiles(), kBothChartsAndWork);
 }
 
-// The same with room for one whole chart more: the MPI save runs out.
+// Room for the base picture, the two earlier charts, the captured failure line
+// and half a chart; then the same with room for one whole chart more.
+TEST_F(FaultRun, FullDiskDuringTheVvcSaveKeepsBothEarlierCharts) {
+    const std::uintmax_t chart = Pages(CleanCharts().vvc.size());
+    ExpectFullDisk(Pages(BasePicture().size()) + 3 + chart / 2, false);
+}
+
 TEST_F(FaultRun, FullDiskDuringTheMpiSaveKeepsTheEarlierMpiChart) {
     const std::uintmax_t chart = Pages(CleanCharts().vvc.size());
-    if (const std::string why = MountTmpfs(Pages(BasePicture().size()) + 3 + chart + chart / 2); !why.empty()) {
-        GTEST_SKIP() << why;
-    }
-    Populate();
-    const RunResult run = Run("");
-    EXPECT_EQ(run.signal, 0);
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run.out, kWriteError);
-    EXPECT_EQ(Vvc(), CleanCharts().vvc);
-    EXPECT_EQ(Mpi(), kEarlierMpi);
-    EXPECT_EQ(TopFiles(), kBothChartsAndWork);
+    ExpectFullDisk(Pages(BasePicture().size()) + 3 + chart + chart / 2, true);
 }
 
 TEST_F(FaultRun, FailingMpiPassWithoutStandardOutputStillEndsCleanly) {
