@@ -87,6 +87,25 @@ TEST_F(PinLayer, NumbersStandOnAWhiteBoxCentredBelowThePin) {
     }
 }
 
+// Neighbouring pins of a row stand 25 px apart; their numbers must not touch.
+TEST_F(PinLayer, NoNumberOverlapsItsNeighbours) {
+    canvas_.Font.SetSize(8);
+    canvas_.Font.SetStyle({});
+    for (std::int32_t a = 1; a <= kPinCount; ++a) {
+        for (std::int32_t b = a + 1; b <= kPinCount; ++b) {
+            if (PinY(a) != PinY(b)) continue;
+            auto box = [&](std::int32_t pin) {
+                const std::int32_t w = canvas_.TextWidth(std::to_string(pin));
+                const auto left = static_cast<std::int32_t>(std::nearbyint(PinX(pin) - w / 2.0L));
+                return std::pair{left, left + w};
+            };
+            const auto [a_left, a_right] = box(a);
+            const auto [b_left, b_right] = box(b);
+            EXPECT_TRUE(a_right <= b_left || b_right <= a_left) << "pins " << a << " and " << b;
+        }
+    }
+}
+
 TEST_F(PinLayer, LeavesItsStateForTheWireLayer) {
     EXPECT_EQ(LayerCounter, 81);
     EXPECT_EQ(LabelText, "80");
