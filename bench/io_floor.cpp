@@ -1,6 +1,6 @@
 // The I/O floor of a run: reads the base picture twice and writes its bytes to
 // the two chart files, replacing the previous ones, with nothing drawn.
-// Run in the same folder as pinchart; the buffer is set up the way pinchart's is.
+// Run in the same folder as pinchart; a large buffer is set up the way pinchart sets up its own.
 
 #include <fcntl.h>
 #include <sys/mman.h>

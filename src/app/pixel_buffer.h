@@ -1,6 +1,7 @@
 #pragma once
-// Zero-filled memory for a picture's pixel rows. Large buffers come straight
-// from the system, so untouched pages cost nothing and big ones can use huge pages.
+// Zero-filled memory for a picture's pixel rows. Small buffers come from the
+// heap, where AddressSanitizer watches every byte; large ones straight from
+// the system, so untouched pages cost nothing and they can use huge pages.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,9 +10,10 @@
 
 namespace pinchart {
 
-// Returns mapped memory to the system.
-struct UnmapPixels {
+// Returns a buffer to the heap or the system, whichever it came from.
+struct FreePixels {
     std::size_t size = 0;
+    bool mapped = false;
     void operator()(std::uint8_t* p) const noexcept;
 };
 
@@ -28,7 +30,7 @@ public:
     std::span<const std::uint8_t> bytes() const { return {data_.get(), size_}; }
 
 private:
-    std::unique_ptr<std::uint8_t[], UnmapPixels> data_;
+    std::unique_ptr<std::uint8_t[], FreePixels> data_;
     std::size_t size_ = 0;
 };
 
