@@ -30,9 +30,7 @@ EFCreateError::EFCreateError(const std::filesystem::path& file, int error_code)
     : Exception("EFCreateError",
                 "Cannot create file \"" + FullPath(file) + "\". " + SystemErrorText(error_code)) {}
 
-EInvalidGraphic::EInvalidGraphic() : EInvalidGraphic("Bitmap image is not valid") {}
-EInvalidGraphic::EInvalidGraphic(std::string message)
-    : Exception("EInvalidGraphic", std::move(message)) {}
+EInvalidGraphic::EInvalidGraphic() : Exception("EInvalidGraphic", "Bitmap image is not valid") {}
 
 EReadError::EReadError() : Exception("EReadError", "Stream read error") {}
 

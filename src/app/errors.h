@@ -31,10 +31,10 @@ public:
     EFCreateError(const std::filesystem::path& file, int error_code);
 };
 
+// The file is not a picture that the reader can hold.
 class EInvalidGraphic : public Exception {
 public:
     EInvalidGraphic();
-    explicit EInvalidGraphic(std::string message);
 };
 
 // A read ran past the end of the data.
