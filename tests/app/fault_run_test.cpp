@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "app/bmp_writer.h"
 #include "support/picture_support.h"
 #include "support/program_run.h"
 
@@ -25,7 +24,6 @@ namespace pinchart {
 namespace {
 
 namespace fs = std::filesystem;
-using test::PlainPicture;
 using test::ReadFile;
 using test::RunOptions;
 using test::RunProgram;
@@ -40,16 +38,7 @@ const std::string kEarlierMpi = "earlier MPI chart";
 const std::string kWriteError = "EWriteError: Stream write error\r\n";
 const std::vector<std::string> kBothChartsAndWork{kMpiName, kVvcName, "work"};
 
-std::string BasePicture() {
-    const std::vector<std::uint8_t> bytes = EncodeBmp(PlainPicture(1700, 520, 0x556677));
-    return {bytes.begin(), bytes.end()};
-}
-
-fs::path MakeTempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "pinchart-fault-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return {};
-    return pattern;
-}
+std::string BasePicture() { return test::PlainBaseFile(); }
 
 // The two charts of a run without faults, made once.
 struct Charts {
@@ -58,14 +47,13 @@ struct Charts {
 
 const Charts& CleanCharts() {
     static const Charts charts = [] {
-        const fs::path top = MakeTempFolder();
+        const test::ScratchDir scratch;
+        const fs::path& top = scratch.path();
         fs::create_directory(top / "work");
         WriteFile(top / "work" / "Tarvelin.bmp", BasePicture());
         const RunResult run = RunProgram(top / "work");
         EXPECT_EQ(run.out, "");
-        Charts made{ReadFile(top / kVvcName), ReadFile(top / kMpiName)};
-        fs::remove_all(top);
-        return made;
+        return Charts{ReadFile(top / kVvcName), ReadFile(top / kMpiName)};
     }();
     return charts;
 }
@@ -79,14 +67,9 @@ std::uintmax_t Pages(std::uintmax_t bytes) {
 // runs; the charts land in the top folder, which may be a small tmpfs.
 class FaultRun : public ::testing::Test {
 protected:
-    void SetUp() override {
-        top_ = MakeTempFolder();
-        ASSERT_FALSE(top_.empty());
-        ASSERT_FALSE(CleanCharts().vvc.empty());
-    }
+    void SetUp() override { ASSERT_FALSE(CleanCharts().vvc.empty()); }
     void TearDown() override {
         if (mounted_) umount2(top_.c_str(), MNT_DETACH);
-        fs::remove_all(top_);
     }
 
     // Mounts a tmpfs of `pages` pages on the top folder, in a mount namespace
@@ -133,14 +116,10 @@ protected:
     fs::path Base() const { return top_ / "work" / "Tarvelin.bmp"; }
     std::string Vvc() const { return ReadFile(top_ / kVvcName); }
     std::string Mpi() const { return ReadFile(top_ / kMpiName); }
-    std::vector<std::string> TopFiles() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(top_)) names.push_back(entry.path().filename());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> TopFiles() const { return test::FileNames(top_); }
 
-    fs::path top_;
+    test::ScratchDir scratch_;
+    fs::path top_ = scratch_.path();
     bool mounted_ = false;
 };
 

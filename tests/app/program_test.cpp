@@ -7,7 +7,6 @@
 #include <filesystem>
 
 #include "app/bmp_reader.h"
-#include "app/bmp_writer.h"
 #include "app/errors.h"
 #include "data/pin_geometry.h"
 #include "support/picture_support.h"
@@ -18,7 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ColorAt;
-using test::PlainPicture;
 using test::ReadFile;
 using test::RunOptions;
 using test::RunProgram;
@@ -28,40 +26,20 @@ using test::WriteFile;
 constexpr TColor kGround = 0x556677;
 constexpr uid_t kNobody = 65534;
 
-std::string BasePicture(std::int32_t height = 520) {
-    const std::vector<std::uint8_t> bytes = EncodeBmp(PlainPicture(1700, height, kGround));
-    return {bytes.begin(), bytes.end()};
-}
+std::string BasePicture(std::int32_t height = 520) { return test::PlainBaseFile(height, kGround); }
 
 // A temporary top folder with the working folder "work" inside it; the charts
 // land in the top folder.
 class ProgramRun : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "pinchart-run-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        top_ = pattern;
-        work_ = top_ / "work";
-        fs::create_directory(work_);
-        // Readable by another user, for the runs that need one.
-        fs::permissions(top_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                  fs::perms::others_read | fs::perms::others_exec);
-    }
-    void TearDown() override {
-        fs::permissions(top_, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(top_);
-    }
+    void SetUp() override { fs::create_directory(work_); }
 
     fs::path Vvc() const { return top_ / "Tarvelin EU2 VVC.bmp"; }
     fs::path Mpi() const { return top_ / "Tarvelin EU2 MPI.bmp"; }
-    std::vector<std::string> TopFiles() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(top_)) names.push_back(entry.path().filename());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> TopFiles() const { return test::FileNames(top_); }
 
-    fs::path top_, work_;
+    test::ScratchDir scratch_;
+    fs::path top_ = scratch_.path(), work_ = top_ / "work";
 };
 
 TEST_F(ProgramRun, SuccessWritesExactlyTheTwoChartsAndNothingElse) {

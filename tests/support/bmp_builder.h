@@ -1,7 +1,6 @@
 #pragma once
 // Builds BMP file bytes field by field, faults included (a wrong magic, a
-// header of any length, a file cut short), so tests need no binary fixtures;
-// and a scratch folder with file helpers for the tests that touch the disk.
+// header of any length, a file cut short), so tests need no binary fixtures.
 
 #include <unistd.h>
 
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "app/dib.h"
+#include "support/scratch_files.h"
 
 namespace pinchart::test {
 
@@ -142,40 +142,6 @@ inline std::vector<RgbQuad> Grays(std::size_t n) {
         table[i] = {v, static_cast<std::uint8_t>(v ^ 0x55), static_cast<std::uint8_t>(255 - v), 0};
     }
     return table;
-}
-
-// A folder of its own for one test, removed with everything in it.
-class ScratchDir {
-public:
-    ScratchDir() {
-        static int serial = 0;
-        path_ = std::filesystem::temp_directory_path() /
-                ("pinchart_bmp_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
-
-inline void WriteFileBytes(const std::filesystem::path& file, std::span<const std::uint8_t> bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace pinchart::test

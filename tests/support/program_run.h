@@ -17,6 +17,10 @@
 #include <utility>
 #include <vector>
 
+#include "app/bmp_writer.h"
+#include "support/picture_support.h"
+#include "support/scratch_files.h"
+
 namespace pinchart::test {
 
 enum class Stdout { Captured, Closed, BrokenPipe };
@@ -34,15 +38,10 @@ struct RunResult {
     std::string out;
 };
 
-inline std::string ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-inline void WriteFile(const std::filesystem::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
+// A base picture of one colour, as the bytes of its file.
+inline std::string PlainBaseFile(std::int32_t height = 520, TColor color = 0x556677) {
+    const std::vector<std::uint8_t> bytes = EncodeBmp(PlainPicture(1700, height, color));
+    return {bytes.begin(), bytes.end()};
 }
 
 inline RunResult RunProgram(const std::filesystem::path& folder, const RunOptions& options = {}) {
