@@ -6,10 +6,10 @@
 
 #include <filesystem>
 
-#include "app/bitmap.h"
-#include "app/chart_driver.h"
-#include "render/pin_layer.h"
-#include "render/wire_layer.h"
+#include "canvas/bitmap.h"
+#include "chart/chart_driver.h"
+#include "chart/pin_layer.h"
+#include "chart/wire_layer.h"
 
 namespace {
 

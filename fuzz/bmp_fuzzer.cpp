@@ -11,10 +11,10 @@
 #include <span>
 #include <vector>
 
-#include "app/bitmap.h"
-#include "app/bmp_reader.h"
-#include "app/bmp_writer.h"
-#include "app/errors.h"
+#include "canvas/bitmap.h"
+#include "bmp/bmp_reader.h"
+#include "bmp/bmp_writer.h"
+#include "base/errors.h"
 
 namespace {
 

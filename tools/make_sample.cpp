@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <exception>
 
-#include "app/bitmap.h"
-#include "app/bmp_writer.h"
-#include "app/errors.h"
-#include "data/pin_geometry.h"
+#include "canvas/bitmap.h"
+#include "bmp/bmp_writer.h"
+#include "base/errors.h"
+#include "chart/pin_geometry.h"
 
 namespace {
 

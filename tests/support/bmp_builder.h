@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/dib.h"
+#include "bmp/dib.h"
 #include "support/scratch_files.h"
 
 namespace pinchart::test {

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "app/color.h"
-#include "app/dib.h"
-#include "app/pixel_codec.h"
+#include "base/color.h"
+#include "bmp/dib.h"
+#include "canvas/pixel_codec.h"
 
 namespace pinchart::test {
 

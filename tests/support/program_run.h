@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/bmp_writer.h"
+#include "bmp/bmp_writer.h"
 #include "support/picture_support.h"
 #include "support/scratch_files.h"
 

@@ -1,0 +1,45 @@
+#include "base/errors.h"
+
+#include <cstring>
+#include <system_error>
+
+namespace pinchart {
+
+Exception::Exception(std::string class_name, std::string message)
+    : std::runtime_error(class_name + ": " + message),
+      class_name_(std::move(class_name)),
+      message_(std::move(message)) {}
+
+std::string FullPath(const std::filesystem::path& file) {
+    std::error_code ec;
+    auto absolute = std::filesystem::absolute(file, ec);
+    return (ec ? file : absolute).lexically_normal().string();
+}
+
+std::string SystemErrorText(int error_code) {
+    std::string text = std::generic_category().message(error_code);
+    while (!text.empty() && std::strchr(" \t\r\n.", text.back()) != nullptr) text.pop_back();
+    return text;
+}
+
+EFOpenError::EFOpenError(const std::filesystem::path& file, int error_code)
+    : Exception("EFOpenError",
+                "Cannot open file \"" + FullPath(file) + "\". " + SystemErrorText(error_code)) {}
+
+EFCreateError::EFCreateError(const std::filesystem::path& file, int error_code)
+    : Exception("EFCreateError",
+                "Cannot create file \"" + FullPath(file) + "\". " + SystemErrorText(error_code)) {}
+
+EInvalidGraphic::EInvalidGraphic() : Exception("EInvalidGraphic", "Bitmap image is not valid") {}
+
+EReadError::EReadError() : Exception("EReadError", "Stream read error") {}
+
+EWriteError::EWriteError() : Exception("EWriteError", "Stream write error") {}
+
+EOSError::EOSError(int error_code)
+    : Exception("EOSError", "System Error.  Code: " + std::to_string(error_code) + ".\r\n" +
+                                SystemErrorText(error_code)) {}
+
+EFontError::EFontError(std::string message) : Exception("EFontError", std::move(message)) {}
+
+}  // namespace pinchart

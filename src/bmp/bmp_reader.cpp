@@ -1,0 +1,275 @@
+// Reads BMP files: the headers through a bounded ByteReader over the first
+// bytes of the file, the pixel rows straight into the picture's own buffer, so
+// a large picture costs its own size and nothing more.
+
+#include "bmp/bmp_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "bmp/byte_reader.h"
+#include "bmp/bmp_format.h"
+#include "base/errors.h"
+#include "bmp/rle.h"
+
+namespace pinchart {
+
+namespace {
+
+constexpr std::uint32_t kHeaderWithMasksBytes = 52;
+// Every later header form is far shorter; a longer one is not a picture.
+constexpr std::uint32_t kMaxHeaderBytes = 64 * 1024;
+constexpr std::uint64_t kMaxTableBytes = 1024;
+constexpr std::uint64_t kMaxPixelBytes = std::uint64_t{1} << 31;
+// All that precedes the pixel data lies within this many bytes of the start.
+constexpr std::size_t kMaxHeadBytes = kFileHeaderBytes + kMaxHeaderBytes + kMaskBytes + kMaxTableBytes;
+// Run-length data is streamed through the decoder in pieces of this size.
+constexpr std::size_t kRleChunkBytes = 64 * 1024;
+
+// The picture header, a core header widened to the information header's fields.
+struct BmpHeader {
+    HeaderKind kind = HeaderKind::Info;
+    std::uint32_t size = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::uint16_t planes = 0;
+    std::uint16_t bit_count = 0;
+    std::uint32_t compression = kBiRgb;
+    std::uint32_t image_size = 0;
+    std::int32_t x_pels_per_meter = 0;
+    std::int32_t y_pels_per_meter = 0;
+    std::uint32_t colors_used = 0;
+    std::array<std::uint32_t, 3> masks{};
+};
+
+// Everything before the pixel data, and where the pixel data starts.
+struct BmpHead {
+    BmpHeader header;
+    std::vector<RgbQuad> palette;
+    std::uint64_t pixel_offset = 0;
+};
+
+// The bytes of a picture file, wherever they are kept.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    // Fills `out` from `offset` on; fills less only at the end of the data.
+    virtual std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
+};
+
+class MemorySource final : public ByteSource {
+public:
+    explicit MemorySource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+        if (offset >= bytes_.size()) return 0;
+        const std::size_t n = std::min(out.size(), bytes_.size() - static_cast<std::size_t>(offset));
+        std::memcpy(out.data(), bytes_.data() + offset, n);
+        return n;
+    }
+
+private:
+    std::span<const std::uint8_t> bytes_;
+};
+
+// An open file, closed when the source goes.
+class FileSource final : public ByteSource {
+public:
+    explicit FileSource(int fd) : fd_(fd) {}
+    ~FileSource() override { ::close(fd_); }
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
+
+    std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+        std::size_t done = 0;
+        while (done < out.size()) {
+            const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done,
+                                      static_cast<off_t>(offset + done));
+            if (n == 0) break;
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                throw EReadError();
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        return done;
+    }
+
+private:
+    int fd_;
+};
+
+BmpHeader ReadCoreHeader(ByteReader& in) {
+    BmpHeader h;
+    h.kind = HeaderKind::Core;
+    h.size = kCoreHeaderBytes;
+    h.width = in.U16();
+    h.height = in.U16();
+    h.planes = in.U16();
+    h.bit_count = in.U16();
+    return h;
+}
+
+BmpHeader ReadInfoHeader(ByteReader& in, std::uint32_t size) {
+    BmpHeader h;
+    h.size = size;
+    h.width = in.I32();
+    h.height = in.I32();
+    h.planes = in.U16();
+    h.bit_count = in.U16();
+    h.compression = in.U32();
+    h.image_size = in.U32();
+    h.x_pels_per_meter = in.I32();
+    h.y_pels_per_meter = in.I32();
+    h.colors_used = in.U32();
+    in.Skip(4);  // colours important
+    std::size_t rest = size - kInfoHeaderBytes;
+    if (size >= kHeaderWithMasksBytes) {
+        for (auto& mask : h.masks) mask = in.U32();
+        rest -= kMaskBytes;
+    }
+    in.Skip(rest);
+    return h;
+}
+
+BmpHeader ReadPictureHeader(ByteReader& in) {
+    const std::uint32_t size = in.U32();
+    if (size == kCoreHeaderBytes) return ReadCoreHeader(in);
+    if (size < kInfoHeaderBytes || size > kMaxHeaderBytes) throw EInvalidGraphic();
+    return ReadInfoHeader(in, size);
+}
+
+bool CompressionFits(const BmpHeader& h) {
+    switch (h.compression) {
+    case kBiRgb: return true;
+    // Run-length data always fills the rows bottom up.
+    case kBiRle8: return h.bit_count == 8 && h.height > 0;
+    case kBiRle4: return h.bit_count == 4 && h.height > 0;
+    case kBiBitfields: return h.bit_count == 16 || h.bit_count == 32;
+    default: return false;
+    }
+}
+
+// Whether the header describes a picture that this reader can hold.
+bool Readable(const BmpHeader& h) {
+    constexpr std::array<std::uint16_t, 6> kBitCounts{1, 4, 8, 16, 24, 32};
+    return h.planes == 1 && std::ranges::find(kBitCounts, h.bit_count) != kBitCounts.end() &&
+           CompressionFits(h) && h.width > 0 && h.height != 0 &&
+           h.height != std::numeric_limits<std::int32_t>::min();
+}
+
+std::uint64_t TableEntries(const BmpHeader& h) {
+    if (h.colors_used != 0) return h.colors_used;
+    return h.bit_count <= 8 ? std::uint64_t{1} << h.bit_count : 0;
+}
+
+std::vector<RgbQuad> ReadColorTable(ByteReader& in, const BmpHeader& h) {
+    const std::size_t entry_bytes = h.kind == HeaderKind::Core ? 3 : 4;
+    const std::uint64_t entries = TableEntries(h);
+    if (entries * entry_bytes > kMaxTableBytes) throw EInvalidGraphic();
+    const auto bytes = in.Take(static_cast<std::size_t>(entries * entry_bytes));
+    // A deeper picture's table is only a hint for displays; it is not written back.
+    if (h.bit_count > 8) return {};
+    std::vector<RgbQuad> table(static_cast<std::size_t>(entries));
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const auto e = bytes.subspan(i * entry_bytes, entry_bytes);
+        table[i] = {e[0], e[1], e[2], entry_bytes == 4 ? e[3] : std::uint8_t{0}};
+    }
+    return table;
+}
+
+BmpHead ReadHead(std::span<const std::uint8_t> bytes) {
+    ByteReader in(bytes);
+    const auto file_header = in.Take(kFileHeaderBytes);
+    if (file_header[0] != 'B' || file_header[1] != 'M') throw EInvalidGraphic();
+    BmpHead head;
+    BmpHeader& h = head.header;
+    h = ReadPictureHeader(in);
+    if (!Readable(h)) throw EInvalidGraphic();
+    if (h.compression != kBiBitfields) {
+        h.masks = {};
+    } else if (h.size < kHeaderWithMasksBytes) {
+        for (auto& mask : h.masks) mask = in.U32();
+    }
+    head.palette = ReadColorTable(in, h);
+    head.pixel_offset = in.Position();
+    return head;
+}
+
+bool RunLength(const BmpHeader& h) { return h.compression == kBiRle8 || h.compression == kBiRle4; }
+
+// The picture with a zeroed buffer of its full size, once that size is known to be sane.
+Dib NewDib(const BmpHeader& h, std::vector<RgbQuad> palette) {
+    Dib dib;
+    dib.width = h.width;
+    dib.height = h.height;
+    dib.bit_count = h.bit_count;
+    dib.compression = RunLength(h) ? kBiRgb : h.compression;
+    dib.masks = h.masks;
+    dib.palette = std::move(palette);
+    dib.x_pels_per_meter = h.x_pels_per_meter;
+    dib.y_pels_per_meter = h.y_pels_per_meter;
+    dib.header = h.kind;
+    const std::uint64_t stride = RowStride(static_cast<std::uint64_t>(h.width), h.bit_count);
+    if (dib.AbsHeight() > kMaxPixelBytes / stride) throw EOSError(ENOMEM);
+    dib.pixels = PixelBuffer(static_cast<std::size_t>(stride * dib.AbsHeight()));
+    return dib;
+}
+
+void DecodeRleFrom(ByteSource& source, const BmpHead& head, Dib& dib) {
+    const std::uint64_t image_size = head.header.image_size;
+    std::uint64_t left = image_size != 0 ? image_size : dib.PixelBytes();
+    std::uint64_t offset = head.pixel_offset;
+    std::vector<std::uint8_t> chunk(static_cast<std::size_t>(std::min<std::uint64_t>(left, kRleChunkBytes)));
+    RleDecoder decoder(dib);
+    while (left > 0 && !decoder.Done()) {
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(left, chunk.size()));
+        const std::size_t got = source.ReadAt(offset, std::span(chunk).first(want));
+        decoder.Feed(std::span(chunk).first(got));
+        if (got < want) break;
+        offset += got;
+        left -= got;
+    }
+}
+
+Dib ReadFrom(ByteSource& source, std::span<const std::uint8_t> head_bytes) {
+    if (head_bytes.empty()) return Dib{};
+    BmpHead head = ReadHead(head_bytes);
+    Dib dib = NewDib(head.header, std::move(head.palette));
+    if (RunLength(head.header)) {
+        DecodeRleFrom(source, head, dib);
+    } else {
+        source.ReadAt(head.pixel_offset, dib.pixels.bytes());
+    }
+    return dib;
+}
+
+}  // namespace
+
+Dib ReadBmpFile(const std::filesystem::path& file) {
+    // Non-blocking, so that a FIFO in the picture's place cannot stall the open.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) throw EFOpenError(file, errno);
+    FileSource source(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) throw EFOpenError(file, errno);
+    if (!S_ISREG(st.st_mode)) throw EFOpenError(file, S_ISDIR(st.st_mode) ? EISDIR : ENODEV);
+    std::vector<std::uint8_t> head(
+        static_cast<std::size_t>(std::min<std::uint64_t>(kMaxHeadBytes, static_cast<std::uint64_t>(st.st_size))));
+    head.resize(source.ReadAt(0, head));
+    return ReadFrom(source, head);
+}
+
+Dib ReadBmp(std::span<const std::uint8_t> bytes) {
+    MemorySource source(bytes);
+    return ReadFrom(source, bytes);
+}
+
+}  // namespace pinchart

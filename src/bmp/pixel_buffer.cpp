@@ -1,0 +1,45 @@
+#include "bmp/pixel_buffer.h"
+
+#include <sys/mman.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "base/errors.h"
+
+// The largest buffer taken from the heap. The fuzzer raises it so that
+// AddressSanitizer sees every picture it can hold.
+#ifndef PINCHART_HEAP_PIXEL_LIMIT
+#define PINCHART_HEAP_PIXEL_LIMIT (std::size_t{4} << 20)
+#endif
+
+namespace pinchart {
+
+namespace {
+constexpr std::size_t kHeapLimit = PINCHART_HEAP_PIXEL_LIMIT;
+}  // namespace
+
+void FreePixels::operator()(std::uint8_t* p) const noexcept {
+    if (mapped) {
+        munmap(p, size);
+    } else {
+        std::free(p);
+    }
+}
+
+PixelBuffer::PixelBuffer(std::size_t size) {
+    if (size == 0) return;
+    if (size <= kHeapLimit) {
+        void* p = std::calloc(size, 1);
+        if (p == nullptr) throw EOSError(ENOMEM);
+        data_ = {static_cast<std::uint8_t*>(p), FreePixels{size, false}};
+    } else {
+        void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) throw EOSError(errno);
+        madvise(p, size, MADV_HUGEPAGE);
+        data_ = {static_cast<std::uint8_t*>(p), FreePixels{size, true}};
+    }
+    size_ = size;
+}
+
+}  // namespace pinchart

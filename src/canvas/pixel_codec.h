@@ -1,0 +1,42 @@
+#pragma once
+// Colours in and out of a picture's own pixel format: direct BGR, 5-5-5 or
+// bit-field masks, or the nearest entry of a colour table.
+
+#include <cstdint>
+
+#include "base/color.h"
+#include "bmp/dib.h"
+#include "raster/raster.h"
+
+namespace pinchart {
+
+class PixelCodec {
+public:
+    explicit PixelCodec(Dib& dib);
+
+    // The stored value that stands for an RGB colour in this picture.
+    std::uint32_t Encode(TColor rgb) const;
+    TColor Decode(std::uint32_t stored) const;
+
+    std::uint32_t Get(std::int32_t x, std::int32_t y) const;
+    void Put(std::int32_t x, std::int32_t y, std::uint32_t stored);
+    // The span must lie inside the picture.
+    void Fill(const Span& span, std::uint32_t stored);
+
+private:
+    enum class Kind { Indexed, Masked, Bgr24, Bgr32 };
+    struct Channel {
+        std::uint32_t mask = 0;
+        int shift = 0;
+        std::uint32_t max = 0;  // the field's largest value
+    };
+
+    std::uint32_t NearestIndex(TColor rgb) const;
+    static Channel ChannelOf(std::uint32_t mask);
+
+    Dib& dib_;
+    Kind kind_;
+    Channel red_, green_, blue_;
+};
+
+}  // namespace pinchart

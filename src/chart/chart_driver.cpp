@@ -1,0 +1,71 @@
+#include "chart/chart_driver.h"
+
+#include <exception>
+#include <memory>
+#include <new>
+
+#include "canvas/bitmap.h"
+#include "base/errors.h"
+#include "chart/pin_layer.h"
+#include "chart/wire_layer.h"
+
+namespace pinchart {
+
+namespace {
+
+// The caption stands 20 px from the left edge, its cell 20 px above the bottom.
+constexpr std::int32_t kCaptionMargin = 20;
+constexpr std::int32_t kCaptionSize = 20;
+
+void MakeChart(ChartVariant variant) {
+    // Freed at the end of the pass, however it ends.
+    const auto picture = std::make_unique<TBitmap>();
+    picture->LoadFromFile(kBasePicture);
+    DrawPins(picture->Canvas());
+    DrawWires(picture->Canvas(), variant);
+    DrawCaption(*picture, variant);
+    picture->SaveToFile(ChartFileOf(variant));
+}
+
+void Report(std::FILE* out, const std::string& class_name, const std::string& message) {
+    const std::string line = FailureLine(class_name, message);
+    std::fwrite(line.data(), 1, line.size(), out);
+    std::fflush(out);
+}
+
+}  // namespace
+
+std::string CaptionOf(ChartVariant variant) {
+    return variant == ChartVariant::VVC ? "EU3 to EU2 VVC" : "EU3 to EU2 MPI";
+}
+
+std::filesystem::path ChartFileOf(ChartVariant variant) {
+    return std::filesystem::path("..") /
+           (variant == ChartVariant::VVC ? "Tarvelin EU2 VVC.bmp" : "Tarvelin EU2 MPI.bmp");
+}
+
+void DrawCaption(TBitmap& picture, ChartVariant variant) {
+    picture.Canvas().Font.SetSize(kCaptionSize);
+    picture.Canvas().Font.SetStyle({fsBold});
+    // The brush is left as the wire labels set it: white.
+    const std::int32_t y = picture.Height() - kCaptionMargin - picture.Canvas().TextHeight("X");
+    picture.Canvas().TextOut(kCaptionMargin, y, CaptionOf(variant));
+}
+
+std::string FailureLine(const std::string& class_name, const std::string& message) {
+    return class_name + ": " + message + "\r\n";
+}
+
+void RunCharts(std::FILE* out) {
+    try {
+        for (auto variant : {ChartVariant::VVC, ChartVariant::MPI}) MakeChart(variant);
+    } catch (const Exception& e) {
+        Report(out, e.ClassName(), e.Message());
+    } catch (const std::bad_alloc&) {
+        Report(out, "EOutOfMemory", "Out of memory");
+    } catch (const std::exception& e) {
+        Report(out, "Exception", e.what());
+    }
+}
+
+}  // namespace pinchart

@@ -1,0 +1,46 @@
+#include "chart/pin_layer.h"
+
+#include <cmath>
+#include <string>
+
+#include "base/rounding.h"
+#include "chart/pin_geometry.h"
+#include "chart/layer_state.h"
+
+namespace pinchart {
+
+namespace {
+
+void DrawPin(TCanvas& canvas, std::int32_t pin) {
+    const long double x = PinX(pin), y = PinY(pin), s = PinSize(pin);
+    const long double dot = s / 4;
+    // The cross's unrounded ends lie on the dot's rim.
+    const long double h = s / 4 / std::sqrt(2.0L);
+
+    canvas.Pen.SetColor(clSilver);
+    canvas.Pen.SetWidth(1);
+    canvas.Brush.SetColor(clSilver);
+    canvas.Ellipse(Round(x - dot), Round(y - dot), Round(x + dot), Round(y + dot));
+
+    canvas.Pen.SetColor(clBlack);
+    canvas.Pen.SetWidth(4);
+    canvas.MoveTo(Round(x - h), Round(y - h));
+    canvas.LineTo(Round(x + h), Round(y + h));
+    canvas.MoveTo(Round(x - h), Round(y + h));
+    canvas.LineTo(Round(x + h), Round(y - h));
+
+    canvas.Font.SetSize(8);
+    canvas.Font.SetStyle({});
+    canvas.Brush.SetColor(clWhite);
+    LabelText = std::to_string(pin);
+    const long double w = canvas.TextWidth(LabelText);
+    canvas.TextOut(Round(x - w / 2), Round(y + s / 3), LabelText);
+}
+
+}  // namespace
+
+void DrawPins(TCanvas& canvas) {
+    for (LayerCounter = 1; LayerCounter <= kPinCount; ++LayerCounter) DrawPin(canvas, LayerCounter);
+}
+
+}  // namespace pinchart

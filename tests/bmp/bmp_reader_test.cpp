@@ -1,0 +1,380 @@
+// The BMP reader: every header form and bit depth it accepts, every file it
+// refuses with the failure it raises, and the rules for where the pixels lie.
+
+#include "bmp/bmp_reader.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/errors.h"
+#include "support/bmp_builder.h"
+
+namespace pinchart {
+namespace {
+
+using test::BmpBuilder;
+using test::Grays;
+using test::InfoFields;
+using test::PatternRows;
+
+const std::string kInvalid = "EInvalidGraphic: Bitmap image is not valid";
+const std::string kReadError = "EReadError: Stream read error";
+
+std::string NoMemory() { return "EOSError: " + EOSError(ENOMEM).Message(); }
+
+// "Class: message" of what reading raises, or "no failure".
+std::string FailureOf(std::span<const std::uint8_t> bytes) {
+    try {
+        ReadBmp(bytes);
+    } catch (const Exception& e) {
+        return e.ClassName() + ": " + e.Message();
+    }
+    return "no failure";
+}
+
+std::string FileFailureOf(const std::filesystem::path& file) {
+    try {
+        ReadBmpFile(file);
+    } catch (const Exception& e) {
+        return e.ClassName() + ": " + e.Message();
+    }
+    return "no failure";
+}
+
+std::vector<std::uint8_t> Bytes(std::span<const std::uint8_t> s) { return {s.begin(), s.end()}; }
+
+// ---- Pictures that must load ----
+
+struct ValidCase {
+    std::uint32_t header_size;
+    std::uint16_t bit_count;
+    std::uint32_t compression;
+    bool top_down;
+};
+
+std::vector<ValidCase> ValidCases() {
+    std::vector<ValidCase> cases;
+    for (const std::uint32_t size : {12u, 40u, 52u, 56u, 108u, 124u}) {
+        for (const std::uint16_t bits : {1, 4, 8, 16, 24, 32}) {
+            for (const bool top_down : {false, true}) {
+                if (size == 12 && top_down) continue;  // a core height has no sign
+                cases.push_back({size, bits, kBiRgb, top_down});
+                if (size != 12 && (bits == 16 || bits == 32)) cases.push_back({size, bits, kBiBitfields, top_down});
+            }
+        }
+    }
+    return cases;
+}
+
+constexpr std::int32_t kWidth = 5;  // odd, so that every depth but 32 pads its rows
+constexpr std::int32_t kRows = 3;
+
+std::array<std::uint32_t, 3> MasksFor(std::uint16_t bits) {
+    if (bits == 16) return {0xF800, 0x07E0, 0x001F};
+    return {0x00FF0000, 0x0000FF00, 0x000000FF};
+}
+
+// A file of one case, with the rows, table and masks that it stores.
+struct ValidFile {
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> rows;
+    std::vector<RgbQuad> table;
+    std::array<std::uint32_t, 3> masks{};
+};
+
+ValidFile BuildValid(const ValidCase& c) {
+    const bool core = c.header_size == 12;
+    const bool bitfields = c.compression == kBiBitfields;
+    ValidFile v;
+    v.rows = PatternRows(RowStride(kWidth, c.bit_count) * kRows, static_cast<std::uint8_t>(c.bit_count));
+    if (c.bit_count <= 8) v.table = Grays(std::size_t{1} << c.bit_count);
+    // Core entries have no reserved byte; information entries keep theirs.
+    for (std::size_t i = 0; i < v.table.size(); ++i) v.table[i].reserved = core ? 0 : static_cast<std::uint8_t>(i);
+    if (bitfields) v.masks = MasksFor(c.bit_count);
+
+    BmpBuilder b;
+    b.FileHeader();
+    if (core) {
+        b.CoreHeader(kWidth, kRows, c.bit_count);
+    } else {
+        InfoFields f{.size = c.header_size, .width = kWidth, .height = c.top_down ? -kRows : kRows,
+                     .bit_count = c.bit_count, .compression = c.compression,
+                     .x_pels_per_meter = 3780, .y_pels_per_meter = 2835};
+        // Masks inside a long header count only with bit fields.
+        f.masks = bitfields ? std::array<std::uint32_t, 4>{v.masks[0], v.masks[1], v.masks[2], 0}
+                            : std::array<std::uint32_t, 4>{1, 2, 3, 4};
+        b.InfoHeader(f);
+        if (bitfields && c.header_size == 40) b.Masks(v.masks[0], v.masks[1], v.masks[2]);
+    }
+    v.bytes = b.Table(v.table, core ? 3 : 4).Pixels(v.rows).Build();
+    return v;
+}
+
+TEST(BmpReaderTest, ReadsEveryHeaderFormAndDepthInItsOwnFormat) {
+    for (const ValidCase& c : ValidCases()) {
+        SCOPED_TRACE("header " + std::to_string(c.header_size) + ", " + std::to_string(c.bit_count) +
+                     " bpp, compression " + std::to_string(c.compression) + (c.top_down ? ", top-down" : ""));
+        const bool core = c.header_size == 12;
+        const ValidFile file = BuildValid(c);
+        const Dib dib = ReadBmp(file.bytes);
+        EXPECT_EQ(dib.width, kWidth);
+        EXPECT_EQ(dib.height, c.top_down ? -kRows : kRows);
+        EXPECT_EQ(dib.bit_count, c.bit_count);
+        EXPECT_EQ(dib.compression, c.compression);
+        EXPECT_EQ(dib.masks, file.masks);
+        EXPECT_EQ(dib.palette, file.table);
+        EXPECT_EQ(dib.x_pels_per_meter, core ? 0 : 3780);
+        EXPECT_EQ(dib.y_pels_per_meter, core ? 0 : 2835);
+        EXPECT_EQ(dib.header, core ? HeaderKind::Core : HeaderKind::Info);
+        EXPECT_EQ(Bytes(dib.pixels.bytes()), file.rows);
+        // The top line is the first stored row only when the rows run top down.
+        const std::size_t stride = file.rows.size() / kRows;
+        EXPECT_EQ(dib.Row(0)[0], file.rows[c.top_down ? 0 : (kRows - 1) * stride]);
+    }
+}
+
+// Seven columns of 8 bits, two rows: a stride of 8 with one padding byte.
+InfoFields Small8Bit() { return {.width = 7, .height = 2, .bit_count = 8}; }
+
+TEST(BmpReaderTest, ColorsUsedSetsTheTableLength) {
+    InfoFields f = Small8Bit();
+    f.colors_used = 3;
+    const auto rows = PatternRows(16);
+    const Dib dib = ReadBmp(BmpBuilder().FileHeader().InfoHeader(f).Table(Grays(3)).Pixels(rows).Build());
+    EXPECT_EQ(dib.palette, Grays(3));
+    EXPECT_EQ(Bytes(dib.pixels.bytes()), rows);
+}
+
+TEST(BmpReaderTest, TableOfDeepPictureIsReadPastAndDropped) {
+    const InfoFields f{.width = 2, .height = 2, .bit_count = 24, .colors_used = 2};
+    const auto rows = PatternRows(16);
+    const Dib dib = ReadBmp(BmpBuilder().FileHeader().InfoHeader(f).Table(Grays(2)).Pixels(rows).Build());
+    EXPECT_TRUE(dib.palette.empty());
+    EXPECT_EQ(Bytes(dib.pixels.bytes()), rows);
+}
+
+TEST(BmpReaderTest, SixteenBitsWithoutBitFieldsKeepNoMasks) {
+    InfoFields f{.size = 56, .width = 2, .height = 1, .bit_count = 16};
+    f.masks = {0x7C00, 0x03E0, 0x001F, 0};
+    const Dib dib = ReadBmp(BmpBuilder().FileHeader().InfoHeader(f).Pixels(PatternRows(4)).Build());
+    EXPECT_EQ(dib.compression, kBiRgb);
+    EXPECT_EQ(dib.masks, (std::array<std::uint32_t, 3>{}));
+}
+
+TEST(BmpReaderTest, PixelsStartRightAfterTheTableWhateverTheOffsetSays) {
+    const auto rows = PatternRows(16);
+    for (const std::uint32_t offset : {0u, 14u, 1078u + 4u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(offset);
+        const auto bytes =
+            BmpBuilder().FileHeader(offset).InfoHeader(Small8Bit()).Table(Grays(256)).Pixels(rows).Build();
+        EXPECT_EQ(Bytes(ReadBmp(bytes).pixels.bytes()), rows);
+    }
+}
+
+TEST(BmpReaderTest, ImageSizeOfUncompressedPictureIsNotUsed) {
+    const auto rows = PatternRows(16);
+    for (const std::uint32_t image_size : {1u, 15u, 17u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(image_size);
+        InfoFields f = Small8Bit();
+        f.image_size = image_size;
+        const Dib dib = ReadBmp(BmpBuilder().FileHeader().InfoHeader(f).Table(Grays(256)).Pixels(rows).Build());
+        EXPECT_EQ(Bytes(dib.pixels.bytes()), rows);
+    }
+}
+
+// Rows the file does not supply stay zero; the buffer has its full size.
+TEST(BmpReaderTest, ShortPixelDataKeepsWhatItHolds) {
+    const auto rows = PatternRows(16, 9);
+    const auto bytes = BmpBuilder().FileHeader().InfoHeader(Small8Bit()).Table(Grays(256)).Pixels(rows).Build();
+    for (const std::size_t held : {0u, 1u, 8u, 11u}) {
+        SCOPED_TRACE(held);
+        const auto cut = std::span(bytes).first(bytes.size() - rows.size() + held);
+        const Dib dib = ReadBmp(cut);
+        std::vector<std::uint8_t> expected(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(held));
+        expected.resize(rows.size(), 0);
+        EXPECT_EQ(Bytes(dib.pixels.bytes()), expected);
+    }
+}
+
+TEST(BmpReaderTest, BytesAfterThePixelDataAreIgnored) {
+    const auto rows = PatternRows(16);
+    const auto bytes =
+        BmpBuilder().FileHeader().InfoHeader(Small8Bit()).Table(Grays(256)).Pixels(rows).Bytes({9, 9, 9}).Build();
+    EXPECT_EQ(Bytes(ReadBmp(bytes).pixels.bytes()), rows);
+}
+
+TEST(BmpReaderTest, EmptyInputGivesEmptyPicture) {
+    const Dib dib = ReadBmp({});
+    EXPECT_TRUE(dib.Empty());
+    EXPECT_EQ(dib.width, 0);
+    EXPECT_EQ(dib.height, 0);
+    EXPECT_EQ(dib.pixels.size(), 0u);
+}
+
+// ---- Files that must be refused ----
+
+// A picture of the given header with its default table and a few pixel bytes:
+// enough for every refusal, small for every claimed size.
+std::vector<std::uint8_t> Picture(const InfoFields& f) {
+    BmpBuilder b;
+    b.FileHeader().InfoHeader(f);
+    if (f.size == 40 && f.compression == kBiBitfields) b.Masks(0xF800, 0x07E0, 0x001F);
+    if (f.bit_count <= 8 && f.colors_used == 0) b.Table(Grays(std::size_t{1} << f.bit_count));
+    return b.Pixels(PatternRows(6)).Build();
+}
+
+struct Malformed {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    std::string failure;
+};
+
+std::vector<Malformed> MalformedCases() {
+    const auto plain = Picture({.width = 2, .height = 2});
+    const auto eight_bit = Picture(Small8Bit());
+    const auto with_masks = Picture({.bit_count = 16, .compression = kBiBitfields});
+    const auto core_8_bit =
+        BmpBuilder().FileHeader().CoreHeader(2, 2, 8).Table(Grays(256), 3).Pixels(PatternRows(8)).Build();
+    const auto long_header = Picture({.size = 124});
+    auto cut = [](const std::vector<std::uint8_t>& bytes, std::size_t n) {
+        return std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+    };
+    return {
+        {"WrongMagic", BmpBuilder().FileHeader(std::nullopt, "MB").InfoHeader({}).Pixels(PatternRows(4)).Build(),
+         kInvalid},
+        {"NotAPictureAtAll", cut(PatternRows(64, 0x89), 60), kInvalid},
+        {"PlanesTwo", Picture({.planes = 2}), kInvalid},
+        {"PlanesZero", Picture({.planes = 0}), kInvalid},
+        {"CorePlanesTwo", BmpBuilder().FileHeader().CoreHeader(2, 2, 24, 2).Pixels(PatternRows(16)).Build(), kInvalid},
+        {"TableOf257Entries", Picture({.bit_count = 8, .colors_used = 257}), kInvalid},
+        {"TableOfDeepPictureOver1024Bytes", Picture({.colors_used = 300}), kInvalid},
+        {"ColorsUsedOf4G", Picture({.bit_count = 8, .colors_used = 0xFFFFFFFF}), kInvalid},
+        {"OneByteFile", {'B'}, kReadError},
+        {"EndsInFileHeader", cut(plain, 13), kReadError},
+        {"EndsInHeaderLength", cut(plain, 16), kReadError},
+        {"EndsInInfoHeader", cut(plain, 14 + 30), kReadError},
+        {"EndsInLongHeader", cut(long_header, 14 + 100), kReadError},
+        {"EndsInCoreHeader", cut(core_8_bit, 14 + 10), kReadError},
+        {"EndsInMasks", cut(with_masks, 54 + 8), kReadError},
+        {"EndsInTable", cut(eight_bit, 54 + 1023), kReadError},
+        {"EndsInCoreTable", cut(core_8_bit, 26 + 767), kReadError},
+        {"HeaderLength0", Picture({.size = 0}), kInvalid},
+        {"HeaderLength11", Picture({.size = 11}), kInvalid},
+        {"HeaderLength13", Picture({.size = 13}), kInvalid},
+        {"HeaderLength20", Picture({.size = 20}), kInvalid},
+        {"HeaderLength39", Picture({.size = 39}), kInvalid},
+        {"HeaderLengthOver64K", BmpBuilder().FileHeader().U32(65537).Bytes(PatternRows(100)).Build(), kInvalid},
+        {"HeaderLength4G", BmpBuilder().FileHeader().U32(0xFFFFFFFF).Bytes(PatternRows(100)).Build(), kInvalid},
+        {"CompressionJpeg", Picture({.compression = 4}), kInvalid},
+        {"CompressionPng", Picture({.compression = 5}), kInvalid},
+        {"CompressionAlphaBitfields", Picture({.bit_count = 32, .compression = 6}), kInvalid},
+        {"CompressionHuge", Picture({.compression = 0x80000000}), kInvalid},
+        {"BitCount0", Picture({.bit_count = 0}), kInvalid},
+        {"BitCount2", Picture({.bit_count = 2}), kInvalid},
+        {"BitCount15", Picture({.bit_count = 15}), kInvalid},
+        {"BitCount64", Picture({.bit_count = 64}), kInvalid},
+        {"Rle8At24Bits", Picture({.compression = kBiRle8}), kInvalid},
+        {"Rle8At4Bits", Picture({.bit_count = 4, .compression = kBiRle8}), kInvalid},
+        {"Rle4At8Bits", Picture({.bit_count = 8, .compression = kBiRle4}), kInvalid},
+        {"Rle8TopDown", Picture({.height = -2, .bit_count = 8, .compression = kBiRle8}), kInvalid},
+        {"Rle4TopDown", Picture({.height = -2, .bit_count = 4, .compression = kBiRle4}), kInvalid},
+        {"BitfieldsAt24Bits", Picture({.compression = kBiBitfields}), kInvalid},
+        {"BitfieldsAt8Bits", Picture({.bit_count = 8, .compression = kBiBitfields}), kInvalid},
+        {"Width0", Picture({.width = 0}), kInvalid},
+        {"WidthNegative", Picture({.width = -2}), kInvalid},
+        {"Height0", Picture({.height = 0}), kInvalid},
+        {"HeightOfInt32Min", Picture({.height = INT32_MIN}), kInvalid},
+        {"CoreWidth0", BmpBuilder().FileHeader().CoreHeader(0, 2, 24).Pixels(PatternRows(8)).Build(), kInvalid},
+        {"CoreHeight0", BmpBuilder().FileHeader().CoreHeader(2, 0, 24).Pixels(PatternRows(8)).Build(), kInvalid},
+        {"SixtyByteFileClaims60000By60000", Picture({.width = 60000, .height = 60000}), NoMemory()},
+        {"ClaimsLargestSize", Picture({.width = INT32_MAX, .height = -INT32_MAX, .bit_count = 32}), NoMemory()},
+        {"ClaimsJustOver2GiB", Picture({.width = 1, .height = (1 << 29) + 1, .bit_count = 32}), NoMemory()},
+        {"RleClaims60000By60000", Picture({.width = 60000, .height = 60000, .bit_count = 8, .compression = kBiRle8}),
+         NoMemory()},
+    };
+}
+
+TEST(BmpReaderTest, RefusesMalformedFilesWithTheirFailure) {
+    for (const Malformed& c : MalformedCases()) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FailureOf(c.bytes), c.failure);
+    }
+}
+
+// ---- Files on disk ----
+
+TEST(BmpReaderTest, FileReadsLikeItsBytes) {
+    const test::ScratchDir dir;
+    InfoFields f{.width = 3, .height = -2, .bit_count = 32, .compression = kBiBitfields};
+    const auto rows = PatternRows(24);
+    const auto bytes = BmpBuilder().FileHeader().InfoHeader(f).Masks(0xFF0000, 0xFF00, 0xFF).Pixels(rows).Build();
+    test::WriteFileBytes(dir / "p.bmp", bytes);
+    const Dib dib = ReadBmpFile(dir / "p.bmp");
+    EXPECT_EQ(dib.height, -2);
+    EXPECT_EQ(dib.masks, (std::array<std::uint32_t, 3>{0xFF0000, 0xFF00, 0xFF}));
+    EXPECT_EQ(Bytes(dib.pixels.bytes()), rows);
+}
+
+TEST(BmpReaderTest, ZeroByteFileGivesEmptyPicture) {
+    const test::ScratchDir dir;
+    test::WriteFileBytes(dir / "empty.bmp", {});
+    EXPECT_TRUE(ReadBmpFile(dir / "empty.bmp").Empty());
+}
+
+TEST(BmpReaderTest, FileFailuresMatchTheBytesFailures) {
+    const test::ScratchDir dir;
+    for (const Malformed& c : MalformedCases()) {
+        SCOPED_TRACE(c.name);
+        test::WriteFileBytes(dir / "bad.bmp", c.bytes);
+        EXPECT_EQ(FileFailureOf(dir / "bad.bmp"), c.failure);
+    }
+}
+
+TEST(BmpReaderTest, MissingFileNamesItsFullPath) {
+    const test::ScratchDir dir;
+    const auto relative = std::filesystem::relative(dir.path()) / "sub" / ".." / "Tarvelin.bmp";
+    EXPECT_EQ(FileFailureOf(relative),
+              "EFOpenError: Cannot open file \"" + (dir / "Tarvelin.bmp").string() + "\". No such file or directory");
+}
+
+TEST(BmpReaderTest, RefusesADirectory) {
+    const test::ScratchDir dir;
+    std::filesystem::create_directory(dir / "Tarvelin.bmp");
+    EXPECT_EQ(FileFailureOf(dir / "Tarvelin.bmp"),
+              "EFOpenError: Cannot open file \"" + (dir / "Tarvelin.bmp").string() + "\". Is a directory");
+}
+
+// Opening a FIFO for reading would wait for a writer; the reader must not.
+TEST(BmpReaderTest, RefusesAFifoWithoutWaiting) {
+    const test::ScratchDir dir;
+    ASSERT_EQ(::mkfifo((dir / "Tarvelin.bmp").c_str(), 0600), 0);
+    EXPECT_EQ(FileFailureOf(dir / "Tarvelin.bmp"),
+              "EFOpenError: Cannot open file \"" + (dir / "Tarvelin.bmp").string() + "\". No such device");
+}
+
+std::size_t OpenDescriptors() {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                                  std::filesystem::directory_iterator()));
+}
+
+TEST(BmpReaderTest, ClosesTheFileAlsoWhenLoadingFails) {
+    const test::ScratchDir dir;
+    test::WriteFileBytes(dir / "good.bmp", Picture(Small8Bit()));
+    test::WriteFileBytes(dir / "bad.bmp", Picture({.planes = 2}));
+    std::filesystem::create_directory(dir / "folder.bmp");
+    const std::size_t before = OpenDescriptors();
+    ReadBmpFile(dir / "good.bmp");
+    EXPECT_THROW(ReadBmpFile(dir / "bad.bmp"), EInvalidGraphic);
+    EXPECT_THROW(ReadBmpFile(dir / "folder.bmp"), EFOpenError);
+    EXPECT_EQ(OpenDescriptors(), before);
+}
+
+}  // namespace
+}  // namespace pinchart

@@ -1,0 +1,200 @@
+// The BMP writer: byte-exact round trips of canonical files, the form it gives
+// looser files, and the safe replace that leaves the destination alone on failure.
+
+#include "bmp/bmp_writer.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bmp/bmp_reader.h"
+#include "base/errors.h"
+#include "support/bmp_builder.h"
+
+namespace pinchart {
+namespace {
+
+using test::BmpBuilder;
+using test::Grays;
+using test::InfoFields;
+using test::PatternRows;
+
+struct Canonical {
+    std::uint16_t bit_count;
+    std::uint32_t compression;
+    std::int32_t height;
+};
+
+// A file as the writer itself lays it out.
+std::vector<std::uint8_t> CanonicalFile(const Canonical& c, std::int32_t width = 5) {
+    const std::size_t stride = RowStride(static_cast<std::uint64_t>(width), c.bit_count);
+    const std::size_t rows = stride * static_cast<std::size_t>(c.height < 0 ? -c.height : c.height);
+    const auto table = c.bit_count <= 8 ? Grays(std::size_t{1} << c.bit_count) : std::vector<RgbQuad>{};
+    const InfoFields f{.width = width, .height = c.height, .bit_count = c.bit_count, .compression = c.compression,
+                       .image_size = static_cast<std::uint32_t>(rows), .x_pels_per_meter = 3780,
+                       .y_pels_per_meter = 2834, .colors_used = static_cast<std::uint32_t>(table.size())};
+    BmpBuilder b;
+    b.FileHeader().InfoHeader(f);
+    if (c.compression == kBiBitfields) b.Masks(0x7C00, 0x03E0, 0x001F);
+    return b.Table(table).Pixels(PatternRows(rows, static_cast<std::uint8_t>(c.bit_count))).Build();
+}
+
+std::vector<std::uint8_t> CoreFile(std::uint16_t bits) {
+    const std::size_t rows = RowStride(5, bits) * 3;
+    const auto table = bits <= 8 ? Grays(std::size_t{1} << bits) : std::vector<RgbQuad>{};
+    return BmpBuilder().FileHeader().CoreHeader(5, 3, bits).Table(table, 3).Pixels(PatternRows(rows)).Build();
+}
+
+TEST(BmpWriterTest, CanonicalFilesRoundTripByteForByte) {
+    const Canonical cases[] = {
+        {1, kBiRgb, 3},  {4, kBiRgb, 3},        {8, kBiRgb, 3},         {16, kBiRgb, 3},
+        {24, kBiRgb, 3}, {32, kBiRgb, 3},       {16, kBiBitfields, 3},  {32, kBiBitfields, 3},
+        {8, kBiRgb, -3}, {24, kBiRgb, -4},      {16, kBiBitfields, -2},
+    };
+    for (const Canonical& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bit_count) + " bpp, compression " + std::to_string(c.compression) +
+                     ", height " + std::to_string(c.height));
+        const auto bytes = CanonicalFile(c);
+        EXPECT_EQ(EncodeBmp(ReadBmp(bytes)), bytes);
+    }
+}
+
+TEST(BmpWriterTest, CoreHeaderStaysACoreHeader) {
+    for (const std::uint16_t bits : {1, 4, 8, 24}) {
+        SCOPED_TRACE(bits);
+        const auto bytes = CoreFile(bits);
+        EXPECT_EQ(EncodeBmp(ReadBmp(bytes)), bytes);
+    }
+}
+
+TEST(BmpWriterTest, TopDownRowOrderIsKept) {
+    const auto bytes = CanonicalFile({24, kBiRgb, -3});
+    const auto written = EncodeBmp(ReadBmp(bytes));
+    EXPECT_EQ(ReadBmp(written).height, -3);
+}
+
+// Long headers, missing counts, lying offsets and reserved bytes all come out in one form.
+TEST(BmpWriterTest, WritesTheCanonicalFormOfALooserFile) {
+    std::vector<RgbQuad> table = Grays(16);
+    for (RgbQuad& c : table) c.reserved = 0xAA;
+    const auto rows = PatternRows(RowStride(5, 4) * 3, 4);
+    InfoFields loose{.size = 124, .width = 5, .height = 3, .bit_count = 4,
+                     .x_pels_per_meter = 3780, .y_pels_per_meter = 2834};
+    loose.masks = {1, 2, 3, 4};
+    const auto input = BmpBuilder().FileHeader(7).InfoHeader(loose).Table(table).Pixels(rows).Build();
+    EXPECT_EQ(EncodeBmp(ReadBmp(input)), CanonicalFile({4, kBiRgb, 3}));
+
+    InfoFields masked{.size = 56, .width = 5, .height = 3, .bit_count = 16, .compression = kBiBitfields,
+                      .x_pels_per_meter = 3780, .y_pels_per_meter = 2834};
+    masked.masks = {0x7C00, 0x03E0, 0x001F, 0x8000};
+    const auto bits16 =
+        BmpBuilder().FileHeader().InfoHeader(masked).Pixels(PatternRows(RowStride(5, 16) * 3, 16)).Build();
+    EXPECT_EQ(EncodeBmp(ReadBmp(bits16)), CanonicalFile({16, kBiBitfields, 3}));
+}
+
+TEST(BmpWriterTest, EmptyPictureWritesNothing) {
+    EXPECT_TRUE(EncodeBmp(Dib{}).empty());
+    const test::ScratchDir dir;
+    test::WriteFileBytes(dir / "chart.bmp", PatternRows(100));
+    WriteBmpFile(Dib{}, dir / "chart.bmp");
+    EXPECT_EQ(std::filesystem::file_size(dir / "chart.bmp"), 0u);
+}
+
+// Only the chart itself is left: no temporary beside it.
+std::vector<std::string> FilesIn(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(BmpWriterTest, FileHoldsTheEncodedBytesAndReplacesAnOldOne) {
+    const test::ScratchDir dir;
+    const auto bytes = CanonicalFile({8, kBiRgb, 3});
+    test::WriteFileBytes(dir / "chart.bmp", PatternRows(5000));
+    WriteBmpFile(ReadBmp(bytes), dir / "chart.bmp");
+    EXPECT_EQ(test::ReadFileBytes(dir / "chart.bmp"), bytes);
+    EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"chart.bmp"});
+}
+
+TEST(BmpWriterTest, NewFileTakesTheUmask) {
+    const test::ScratchDir dir;
+    const mode_t old_mask = ::umask(027);
+    WriteBmpFile(ReadBmp(CanonicalFile({24, kBiRgb, 1})), dir / "chart.bmp");
+    ::umask(old_mask);
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "chart.bmp").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST(BmpWriterTest, MissingFolderIsCreateErrorNamingTheChart) {
+    const test::ScratchDir dir;
+    const auto chart = dir / "no such folder" / ".." / "no such folder" / "chart.bmp";
+    try {
+        WriteBmpFile(ReadBmp(CanonicalFile({24, kBiRgb, 1})), chart);
+        ADD_FAILURE() << "no failure";
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(e.Message(), "Cannot create file \"" + (dir / "no such folder" / "chart.bmp").string() +
+                                   "\". No such file or directory");
+    }
+}
+
+// The rename onto a folder fails after the whole file is written.
+TEST(BmpWriterTest, FailedRenameIsWriteErrorAndLeavesNoTemporary) {
+    const test::ScratchDir dir;
+    std::filesystem::create_directories(dir / "chart.bmp" / "inside");
+    EXPECT_THROW(WriteBmpFile(ReadBmp(CanonicalFile({24, kBiRgb, 1})), dir / "chart.bmp"), EWriteError);
+    EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"chart.bmp"});
+}
+
+// A file-size limit makes the write fail part way; the old chart must survive it.
+TEST(BmpWriterTest, FailedWriteLeavesTheOldFileByteIdentical) {
+    const test::ScratchDir dir;
+    const auto old_bytes = PatternRows(3000, 5);
+    test::WriteFileBytes(dir / "chart.bmp", old_bytes);
+    const Dib dib = ReadBmp(CanonicalFile({24, kBiRgb, 40}, 40));
+    ASSERT_GT(EncodeBmp(dib).size(), 4096u);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
+        try {
+            WriteBmpFile(dib, dir / "chart.bmp");
+        } catch (const EWriteError&) {
+            ::_exit(0);
+        } catch (...) {
+            ::_exit(1);
+        }
+        ::_exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "cannot set a file-size limit here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another failure, 2: no failure";
+    EXPECT_EQ(test::ReadFileBytes(dir / "chart.bmp"), old_bytes);
+    EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"chart.bmp"});
+}
+
+TEST(BmpWriterTest, BufferOfTheWrongSizeIsNotWritten) {
+    Dib dib = ReadBmp(CanonicalFile({24, kBiRgb, 2}));
+    dib.height = 3;
+    EXPECT_THROW(EncodeBmp(dib), EWriteError);
+}
+
+}  // namespace
+}  // namespace pinchart

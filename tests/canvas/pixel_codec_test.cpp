@@ -1,0 +1,93 @@
+#include "canvas/pixel_codec.h"
+
+#include <gtest/gtest.h>
+
+namespace pinchart {
+namespace {
+
+Dib MakeDib(std::uint16_t bit_count, std::int32_t height = 2) {
+    Dib dib;
+    dib.width = 5;
+    dib.height = height;
+    dib.bit_count = bit_count;
+    dib.pixels = PixelBuffer(dib.PixelBytes());
+    return dib;
+}
+
+TEST(PixelCodec, DirectFormatsStoreExactColours) {
+    for (std::uint16_t bits : {24, 32}) {
+        SCOPED_TRACE(bits);
+        Dib dib = MakeDib(bits);
+        PixelCodec codec(dib);
+        codec.Fill({1, 1, 4}, codec.Encode(0x123456));
+        EXPECT_EQ(codec.Decode(codec.Get(2, 1)), 0x123456u);
+        EXPECT_EQ(codec.Decode(codec.Get(0, 1)), 0u);
+        EXPECT_EQ(codec.Decode(codec.Get(4, 1)), 0u);
+    }
+}
+
+TEST(PixelCodec, ThirtyTwoBitPixelsAreBgrWithAZeroFourthByte) {
+    Dib dib = MakeDib(32, -1);
+    std::fill(dib.pixels.data(), dib.pixels.data() + dib.pixels.size(), 0xEE);
+    PixelCodec codec(dib);
+    codec.Put(0, 0, codec.Encode(0x332211));
+    const std::uint8_t* p = dib.Row(0);
+    EXPECT_EQ(p[0], 0x33);
+    EXPECT_EQ(p[1], 0x22);
+    EXPECT_EQ(p[2], 0x11);
+    EXPECT_EQ(p[3], 0x00);
+}
+
+TEST(PixelCodec, SixteenBitChannelsAreScaledAndRounded) {
+    Dib dib = MakeDib(16);
+    PixelCodec rgb555(dib);
+    EXPECT_EQ(rgb555.Encode(clWhite), 0x7FFFu);
+    EXPECT_EQ(rgb555.Encode(clRed), 0x7C00u);
+    EXPECT_EQ(rgb555.Encode(clBlue), 0x001Fu);
+    EXPECT_EQ(rgb555.Encode(clSilver), (23u << 10) | (23u << 5) | 23u);  // 192 * 31 / 255 = 23.3
+    EXPECT_EQ(rgb555.Decode(rgb555.Encode(clGray)), Rgb(132, 132, 132));
+
+    dib.compression = kBiBitfields;
+    dib.masks = {0xF800, 0x07E0, 0x001F};  // 5-6-5
+    PixelCodec rgb565(dib);
+    EXPECT_EQ(rgb565.Encode(clRed), 0xF800u);
+    EXPECT_EQ(rgb565.Encode(clGreen), 32u << 5);  // 128 * 63 / 255 = 31.6
+    EXPECT_EQ(rgb565.Decode(0xFFFF), clWhite);
+}
+
+TEST(PixelCodec, IndexedPicturesTakeTheNearestEntryLowestFirstOnATie) {
+    Dib dib = MakeDib(8);
+    dib.palette = {{0, 0, 0, 0}, {255, 255, 255, 0}, {0, 0, 200, 0}, {0, 0, 200, 0}};
+    PixelCodec codec(dib);
+    EXPECT_EQ(codec.Encode(clSilver), 1u);
+    EXPECT_EQ(codec.Encode(clRed), 2u);  // entries 2 and 3 are equal: the lower wins
+    EXPECT_EQ(codec.Encode(0x101010), 0u);
+}
+
+TEST(PixelCodec, SubBytePixelsKeepTheirNeighbours) {
+    for (std::uint16_t bits : {1, 4}) {
+        SCOPED_TRACE(bits);
+        Dib dib = MakeDib(bits);
+        dib.palette.resize(bits == 1 ? 2 : 16);
+        dib.palette[1] = {255, 255, 255, 0};
+        PixelCodec codec(dib);
+        codec.Fill({0, 1, 3}, 1);
+        EXPECT_EQ(codec.Get(0, 0), 0u);
+        EXPECT_EQ(codec.Get(1, 0), 1u);
+        EXPECT_EQ(codec.Get(2, 0), 1u);
+        EXPECT_EQ(codec.Get(3, 0), 0u);
+        EXPECT_EQ(codec.Get(1, 1), 0u);
+    }
+}
+
+TEST(PixelCodec, RowZeroIsTheTopInEitherStoredOrder) {
+    Dib bottom_up = MakeDib(24, 2);
+    PixelCodec(bottom_up).Put(0, 0, 0xFFFFFF);
+    EXPECT_EQ(bottom_up.pixels.data()[bottom_up.Stride()], 0xFF);  // stored last
+    Dib top_down = MakeDib(24, -2);
+    PixelCodec(top_down).Put(0, 0, 0xFFFFFF);
+    EXPECT_EQ(top_down.pixels.data()[0], 0xFF);
+}
+
+}  // namespace
+}  // namespace pinchart

@@ -1,0 +1,52 @@
+#include "chart/chart_driver.h"
+
+#include <gtest/gtest.h>
+
+#include "canvas/bitmap.h"
+#include "support/picture_support.h"
+
+namespace pinchart {
+namespace {
+
+using test::BoundsOf;
+using test::Box;
+using test::PlainPicture;
+
+constexpr TColor kGround = 0x556677;
+
+TEST(ChartDriver, NamesEachVariantsCaptionAndFile) {
+    EXPECT_EQ(CaptionOf(ChartVariant::VVC), "EU3 to EU2 VVC");
+    EXPECT_EQ(CaptionOf(ChartVariant::MPI), "EU3 to EU2 MPI");
+    EXPECT_EQ(ChartFileOf(ChartVariant::VVC), std::filesystem::path("../Tarvelin EU2 VVC.bmp"));
+    EXPECT_EQ(ChartFileOf(ChartVariant::MPI), std::filesystem::path("../Tarvelin EU2 MPI.bmp"));
+    EXPECT_EQ(FailureLine("EReadError", "Stream read error"), "EReadError: Stream read error\r\n");
+}
+
+// The caption's white cell starts at x 20 and ends 20 px above the bottom edge.
+TEST(ChartDriver, CaptionStandsInTheLowerLeftCornerOnAWhiteCell) {
+    for (std::int32_t height : {520, 1000, -700}) {
+        SCOPED_TRACE(height);
+        TBitmap picture;
+        picture.Picture() = PlainPicture(400, height, kGround);
+        DrawCaption(picture, ChartVariant::MPI);
+        TCanvas& canvas = picture.Canvas();
+        const std::int32_t h = canvas.TextHeight("X"), w = canvas.TextWidth("EU3 to EU2 MPI");
+        const std::int32_t bottom = picture.Height() - 20;
+        EXPECT_EQ(BoundsOf(picture.Picture(), 0, 0, 400, picture.Height(), kGround),
+                  (Box{20, bottom - h, 20 + w, bottom}));
+        EXPECT_EQ(canvas.Font.Size(), 20);
+        EXPECT_EQ(canvas.Font.Style(), TFontStyles{fsBold});
+    }
+}
+
+TEST(ChartDriver, CaptionOnAPictureLowerThanItIsClipped) {
+    TBitmap picture;
+    picture.Picture() = PlainPicture(400, 30, kGround);
+    DrawCaption(picture, ChartVariant::VVC);
+    const Box box = BoundsOf(picture.Picture(), 0, 0, 400, 30, kGround);
+    EXPECT_EQ(box.y1, 0);
+    EXPECT_EQ(box.y2, 10);
+}
+
+}  // namespace
+}  // namespace pinchart

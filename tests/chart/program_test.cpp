@@ -1,0 +1,147 @@
+// Whole runs of the built program in a folder of its own, as a user runs it.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "bmp/bmp_reader.h"
+#include "base/errors.h"
+#include "chart/pin_geometry.h"
+#include "support/picture_support.h"
+#include "support/program_run.h"
+
+namespace pinchart {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ColorAt;
+using test::ReadFile;
+using test::RunOptions;
+using test::RunProgram;
+using test::Stdout;
+using test::WriteFile;
+
+constexpr TColor kGround = 0x556677;
+constexpr uid_t kNobody = 65534;
+
+std::string BasePicture(std::int32_t height = 520) { return test::PlainBaseFile(height, kGround); }
+
+// A temporary top folder with the working folder "work" inside it; the charts
+// land in the top folder.
+class ProgramRun : public ::testing::Test {
+protected:
+    void SetUp() override { fs::create_directory(work_); }
+
+    fs::path Vvc() const { return top_ / "Tarvelin EU2 VVC.bmp"; }
+    fs::path Mpi() const { return top_ / "Tarvelin EU2 MPI.bmp"; }
+    std::vector<std::string> TopFiles() const { return test::FileNames(top_); }
+
+    test::ScratchDir scratch_;
+    fs::path top_ = scratch_.path(), work_ = top_ / "work";
+};
+
+TEST_F(ProgramRun, SuccessWritesExactlyTheTwoChartsAndNothingElse) {
+    WriteFile(work_ / "Tarvelin.bmp", BasePicture());
+    const auto run = RunProgram(work_);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(TopFiles(), (std::vector<std::string>{"Tarvelin EU2 MPI.bmp", "Tarvelin EU2 VVC.bmp", "work"}));
+
+    Dib vvc = ReadBmpFile(Vvc()), mpi = ReadBmpFile(Mpi());
+    EXPECT_EQ(vvc.width, 1700);
+    EXPECT_EQ(vvc.height, 520);
+    EXPECT_EQ(vvc.bit_count, 24);
+    // Pin 16 carries a VVC-only wire: the MPI chart shows only the pin there,
+    // so it was drawn on a fresh copy of the base picture.
+    EXPECT_EQ(ColorAt(vvc, PinX(16), PinY(16)), clGray);
+    EXPECT_EQ(ColorAt(mpi, PinX(16), PinY(16)), clBlack);
+    EXPECT_EQ(ColorAt(mpi, PinX(16) + 12, PinY(16)), kGround);
+    EXPECT_EQ(ColorAt(vvc, 20, 499), clWhite);  // the caption's cell
+}
+
+TEST_F(ProgramRun, TwoRunsGiveByteIdenticalCharts) {
+    WriteFile(work_ / "Tarvelin.bmp", BasePicture());
+    RunProgram(work_);
+    const std::string vvc = ReadFile(Vvc()), mpi = ReadFile(Mpi());
+    RunProgram(work_);
+    EXPECT_EQ(ReadFile(Vvc()), vvc);
+    EXPECT_EQ(ReadFile(Mpi()), mpi);
+    EXPECT_NE(vvc, mpi);
+}
+
+TEST_F(ProgramRun, TopDownBaseGivesTopDownCharts) {
+    WriteFile(work_ / "Tarvelin.bmp", BasePicture(-520));
+    EXPECT_EQ(RunProgram(work_).out, "");
+    Dib vvc = ReadBmpFile(Vvc());
+    EXPECT_EQ(vvc.height, -520);
+    EXPECT_EQ(ColorAt(vvc, PinX(16), PinY(16)), clGray);
+    EXPECT_EQ(ColorAt(vvc, 20, 499), clWhite);
+}
+
+TEST_F(ProgramRun, MissingBasePictureIsOneOpenErrorLineAndNoChart) {
+    const auto run = RunProgram(work_);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.out, "EFOpenError: Cannot open file \"" + (work_ / "Tarvelin.bmp").string() +
+                           "\". No such file or directory\r\n");
+    EXPECT_EQ(TopFiles(), (std::vector<std::string>{"work"}));
+}
+
+TEST_F(ProgramRun, PictureInAnotherFormatIsNotAValidBitmap) {
+    WriteFile(work_ / "Tarvelin.bmp", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    const auto run = RunProgram(work_);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.out, "EInvalidGraphic: Bitmap image is not valid\r\n");
+    EXPECT_EQ(TopFiles(), (std::vector<std::string>{"work"}));
+}
+
+TEST_F(ProgramRun, EmptyBasePictureGivesTwoEmptyCharts) {
+    WriteFile(work_ / "Tarvelin.bmp", "");
+    const auto run = RunProgram(work_);
+    EXPECT_EQ(run.out, "");
+    ASSERT_TRUE(fs::exists(Vvc()) && fs::exists(Mpi()));
+    EXPECT_EQ(fs::file_size(Vvc()), 0u);
+    EXPECT_EQ(fs::file_size(Mpi()), 0u);
+}
+
+TEST_F(ProgramRun, UnwritableParentFailsAtTheFirstSaveAndSkipsTheSecondPass) {
+    WriteFile(work_ / "Tarvelin.bmp", BasePicture());
+    fs::permissions(top_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    RunOptions options;
+    if (geteuid() == 0) options.user = kNobody;  // root would ignore the permission bits
+    const auto run = RunProgram(work_, options);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.out, "EFCreateError: Cannot create file \"" + Vvc().string() + "\". Permission denied\r\n");
+    EXPECT_EQ(TopFiles(), (std::vector<std::string>{"work"}));
+}
+
+TEST_F(ProgramRun, WriteThatFailsPartWayKeepsTheEarlierChartsWhole) {
+    WriteFile(work_ / "Tarvelin.bmp", BasePicture());
+    WriteFile(Vvc(), "earlier VVC chart");
+    WriteFile(Mpi(), "earlier MPI chart");
+    RunOptions options;
+    options.file_size_limit = 100000;  // the chart is 2.6 MB
+    const auto run = RunProgram(work_, options);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.out, "EWriteError: Stream write error\r\n");
+    EXPECT_EQ(ReadFile(Vvc()), "earlier VVC chart");
+    EXPECT_EQ(ReadFile(Mpi()), "earlier MPI chart");
+    EXPECT_EQ(TopFiles(), (std::vector<std::string>{"Tarvelin EU2 MPI.bmp", "Tarvelin EU2 VVC.bmp", "work"}));
+}
+
+TEST_F(ProgramRun, ClosedOrBrokenStandardOutputStillEndsCleanly) {
+    for (Stdout out : {Stdout::Closed, Stdout::BrokenPipe}) {
+        SCOPED_TRACE(static_cast<int>(out));
+        RunOptions options;
+        options.out = out;
+        const auto run = RunProgram(work_, options);
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_EQ(run.exit_status, 0);
+    }
+}
+
+}  // namespace
+}  // namespace pinchart

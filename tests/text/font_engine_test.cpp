@@ -1,0 +1,277 @@
+// The font engine on the system's faces: cells and bars, advances without
+// kerning, coverage inside the cell, grey or bilevel edges, synthetic styles,
+// family fallback, malformed UTF-8 and extreme heights.
+
+#include "text/font_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "canvas/settings.h"
+
+namespace pinchart {
+namespace {
+
+// 8, 10 and 20 points at 96 pixels per inch.
+constexpr std::array<std::int32_t, 3> kChartHeights{-11, -13, -27};
+
+FontRequest Request(std::int32_t height, bool bold = false, bool italic = false) {
+    return {std::string(kDefaultFaceFamily), height, bold, italic};
+}
+
+FontEngine& Engine() { return FontEngine::Instance(); }
+
+bool DefaultIsDejaVuSans() {
+    return Engine().Face(Request(-11)).file.ends_with("/DejaVuSans.ttf");
+}
+
+// Every coverage value of a layout's glyphs.
+std::vector<std::uint8_t> CoverageOf(const TextLayout& layout) {
+    std::vector<std::uint8_t> values;
+    for (const PlacedGlyph& glyph : layout.glyphs) {
+        values.insert(values.end(), glyph.coverage, glyph.coverage + std::size_t(glyph.width) * std::size_t(glyph.rows));
+    }
+    return values;
+}
+
+bool OnlyFullOrNone(const std::vector<std::uint8_t>& values) {
+    return std::all_of(values.begin(), values.end(), [](std::uint8_t v) { return v == 0 || v == 255; });
+}
+
+// The text drawn into its own box as the canvas places it: one coverage
+// value per pixel, the strongest where glyphs overlap.
+struct Box {
+    std::int64_t width = 0;
+    std::vector<std::uint8_t> pixels;  // rows of `width`
+    std::uint8_t At(std::int64_t x, std::int64_t y) const { return pixels[std::size_t(y * width + x)]; }
+    friend bool operator==(const Box&, const Box&) = default;
+};
+
+Box Raster(const FontRequest& font, std::string_view text) {
+    const FontMetrics metrics = Engine().Metrics(font);
+    const TextLayout layout = Engine().Layout(font, text);
+    const std::int64_t height = metrics.CellHeight();
+    Box box{layout.width, std::vector<std::uint8_t>(std::size_t(layout.width * height), 0)};
+    for (const PlacedGlyph& glyph : layout.glyphs) {
+        for (std::int64_t row = 0; row < glyph.rows; ++row) {
+            for (std::int64_t col = 0; col < glyph.width; ++col) {
+                const std::int64_t x = glyph.left + col, y = metrics.ascent - glyph.top + row;
+                if (x < 0 || x >= box.width || y < 0 || y >= height) continue;
+                auto& pixel = box.pixels[std::size_t(y * box.width + x)];
+                pixel = std::max(pixel, glyph.coverage[std::size_t(row * glyph.width + col)]);
+            }
+        }
+    }
+    return box;
+}
+
+TEST(FontEngineTest, CellExceedsTheEmHeightAndHoldsBothBars) {
+    for (const std::int32_t height : kChartHeights) {
+        for (const bool bold : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "height " << height << (bold ? " bold" : " regular"));
+            const FontMetrics metrics = Engine().Metrics(Request(height, bold));
+            EXPECT_GT(metrics.CellHeight(), -height);
+            EXPECT_GT(metrics.descent, 0);
+            EXPECT_GE(metrics.underline_thickness, 1);
+            EXPECT_GE(metrics.strikeout_thickness, 1);
+            EXPECT_GE(metrics.underline_position, 0);
+            EXPECT_LE(metrics.underline_position + metrics.underline_thickness, metrics.descent);
+            EXPECT_GT(metrics.strikeout_position, 0);
+            EXPECT_LT(metrics.strikeout_position, metrics.ascent);
+        }
+    }
+}
+
+// The classic measure of a TrueType face: OS/2 win ascent and descent, each
+// scaled and rounded by itself (DejaVu Sans: 1901 and 483 of 2048 units).
+TEST(FontEngineTest, DejaVuSansCellsAreItsScaledWinMetrics) {
+    if (!DefaultIsDejaVuSans()) GTEST_SKIP() << "the default face is not DejaVu Sans here";
+    struct Case { std::int32_t height, ascent, descent; };
+    for (const Case c : {Case{-11, 10, 3}, Case{-13, 12, 3}, Case{-27, 25, 6}, Case{0, 11, 3}}) {
+        for (const bool bold : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "height " << c.height << (bold ? " bold" : " regular"));
+            const FontMetrics metrics = Engine().Metrics(Request(c.height, bold));
+            EXPECT_EQ(metrics.ascent, c.ascent);
+            EXPECT_EQ(metrics.descent, c.descent);
+        }
+    }
+}
+
+TEST(FontEngineTest, PositiveHeightIsTheCellHeight) {
+    for (const std::int32_t height : {1, 13, 16, 20, 33, 100}) {
+        SCOPED_TRACE(testing::Message() << "height " << height);
+        EXPECT_EQ(Engine().Metrics(Request(height)).CellHeight(), height);
+        EXPECT_GT(Engine().TextWidth(Request(height), "8"), 0);
+    }
+}
+
+TEST(FontEngineTest, EmptyTextIsZeroWideAndPlacesNothing) {
+    const TextLayout layout = Engine().Layout(Request(-11), "");
+    EXPECT_EQ(Engine().TextWidth(Request(-11), ""), 0);
+    EXPECT_EQ(layout.width, 0);
+    EXPECT_TRUE(layout.glyphs.empty());
+}
+
+// "AV" and "To" are kerning pairs in most faces; the width must ignore that,
+// and a layout must advance exactly as TextWidth measures.
+TEST(FontEngineTest, WidthIsTheSumOfAdvancesWithoutKerning) {
+    for (const std::int32_t height : kChartHeights) {
+        for (const bool bold : {false, true}) {
+            const FontRequest font = Request(height, bold);
+            for (const std::string text : {"12", "80", "AV", "To", "EU3 to EU2 VVC"}) {
+                SCOPED_TRACE(testing::Message() << "height " << height << (bold ? " bold " : " ") << text);
+                std::int32_t sum = 0;
+                for (const char c : text) sum += Engine().TextWidth(font, std::string(1, c));
+                EXPECT_EQ(Engine().TextWidth(font, text), sum);
+                EXPECT_EQ(Engine().Layout(font, text).width, sum);
+            }
+        }
+    }
+}
+
+TEST(FontEngineTest, BoldIsAtLeastAsWideAsRegular) {
+    for (const std::int32_t height : kChartHeights) {
+        for (const char* text : {"1", "80", "UP", "B", "X", "EU3 to EU2 VVC"}) {
+            SCOPED_TRACE(testing::Message() << "height " << height << " " << text);
+            EXPECT_GE(Engine().TextWidth(Request(height, true), text), Engine().TextWidth(Request(height), text));
+        }
+    }
+}
+
+TEST(FontEngineTest, DigitCoverageLiesInsideTheTextBox) {
+    for (const std::int32_t height : kChartHeights) {
+        for (const bool bold : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "height " << height << (bold ? " bold" : " regular"));
+            const FontRequest font = Request(height, bold);
+            const FontMetrics metrics = Engine().Metrics(font);
+            const TextLayout layout = Engine().Layout(font, "80");
+            ASSERT_EQ(layout.glyphs.size(), 2u);
+            for (const PlacedGlyph& glyph : layout.glyphs) {
+                EXPECT_GE(glyph.left, 0);
+                EXPECT_LE(glyph.left + glyph.width, layout.width);
+                EXPECT_LE(glyph.top, metrics.ascent);
+                EXPECT_LE(glyph.rows - glyph.top, metrics.descent);
+            }
+            const std::vector<std::uint8_t> eight = CoverageOf(Engine().Layout(font, "8"));
+            EXPECT_GE(*std::max_element(eight.begin(), eight.end()), 192) << "the 8 has solid strokes";
+        }
+    }
+}
+
+TEST(FontEngineTest, RendersGreyUnlessTheGaspTableAsksForBilevel) {
+    constexpr std::int32_t kGaspDoGray = 0x02;
+    for (const std::int32_t height : {-6, -8, -9, -11, -13, -27}) {
+        SCOPED_TRACE(testing::Message() << "height " << height);
+        const FaceInfo info = Engine().Face(Request(height));
+        EXPECT_EQ(info.bilevel, info.gasp_flags >= 0 && (info.gasp_flags & kGaspDoGray) == 0);
+        EXPECT_EQ(OnlyFullOrNone(CoverageOf(Engine().Layout(Request(height), "80"))), info.bilevel);
+    }
+}
+
+TEST(FontEngineTest, QualityForcesBilevelOrGreyEdges) {
+    for (const std::int32_t height : kChartHeights) {
+        SCOPED_TRACE(testing::Message() << "height " << height);
+        FontRequest font = Request(height, true);
+        font.quality = FontQuality::kNonAntialiased;
+        const TextLayout bilevel = Engine().Layout(font, "80");
+        const std::vector<std::uint8_t> values = CoverageOf(bilevel);
+        EXPECT_TRUE(OnlyFullOrNone(values));
+        EXPECT_NE(std::count(values.begin(), values.end(), 255), 0);
+        EXPECT_EQ(bilevel.width, Engine().TextWidth(font, "80"));
+        EXPECT_EQ(Engine().Metrics(font).CellHeight(), Engine().Metrics(Request(height, true)).CellHeight());
+        // Both draw the same digits: set bilevel pixels fall where the grey ones are inked.
+        const Box sharp = Raster(font, "80");
+        font.quality = FontQuality::kAntialiased;
+        EXPECT_FALSE(OnlyFullOrNone(CoverageOf(Engine().Layout(font, "80"))));
+        const Box smooth = Raster(font, "80");
+        const std::int64_t rows = Engine().Metrics(font).CellHeight();
+        std::int64_t set = 0, astray = 0;
+        for (std::int64_t y = 0; y < rows; ++y) {
+            for (std::int64_t x = 0; x < std::min(sharp.width, smooth.width); ++x) {
+                set += sharp.At(x, y) != 0;
+                astray += sharp.At(x, y) != 0 && smooth.At(x, y) == 0;
+            }
+        }
+        EXPECT_LE(astray * 10, set) << astray << " of " << set << " bilevel pixels lie outside the grey glyphs";
+    }
+}
+
+// The first families lack bold or italic faces where the extra DejaVu faces
+// are installed; with only the core faces the default family has no italic.
+TEST(FontEngineTest, SyntheticStylesChangePixelsAndBoldWidensAdvances) {
+    constexpr std::array<std::pair<bool, bool>, 3> kStyles{{{true, false}, {false, true}, {true, true}}};
+    bool saw_bold = false, saw_italic = false;
+    for (const std::string& family : {std::string("DejaVu Math TeX Gyre"), std::string("DejaVu Sans Light"), std::string(kDefaultFaceFamily)}) {
+        for (const std::int32_t height : {-11, -27}) {
+            for (const auto& [bold, italic] : kStyles) {
+                SCOPED_TRACE(testing::Message() << family << " " << height << (bold ? " bold" : "") << (italic ? " italic" : ""));
+                const FontRequest styled{family, height, bold, italic};
+                const FaceInfo info = Engine().Face(styled);
+                EXPECT_NE(Raster(styled, "80"), Raster(FontRequest{family, height}, "80"));
+                // Synthesis keeps the face's advances, bold adding a pixel or more to each glyph.
+                const FontRequest real{family, height, bold && !info.synthetic_bold, italic && !info.synthetic_italic};
+                if ((info.synthetic_bold || info.synthetic_italic) && Engine().Face(real).file == info.file) {
+                    const std::int32_t added = Engine().TextWidth(styled, "80") - Engine().TextWidth(real, "80");
+                    if (info.synthetic_bold) {
+                        EXPECT_GE(added, 2);
+                    } else {
+                        EXPECT_EQ(added, 0);
+                    }
+                }
+                saw_bold = saw_bold || info.synthetic_bold;
+                saw_italic = saw_italic || info.synthetic_italic;
+            }
+        }
+    }
+    if (!saw_bold || !saw_italic) GTEST_SKIP() << "every face asked for had its own bold or italic";
+}
+
+// An unknown family is not an error: fontconfig falls back to the default face.
+TEST(FontEngineTest, UnknownFamilyFallsBackToTheDefaultFace) {
+    const FontRequest unknown{"No Such Family 7f3a", -11};
+    EXPECT_EQ(Engine().Face(unknown).file, Engine().Face(Request(-11)).file);
+    EXPECT_EQ(Engine().TextWidth(unknown, "EU3 to EU2 VVC"), Engine().TextWidth(Request(-11), "EU3 to EU2 VVC"));
+}
+
+// Each malformed sequence stands for one U+FFFD, skipped up to its longest well-formed start.
+TEST(FontEngineTest, MalformedUtf8IsMeasuredAsReplacementCharacters) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    struct Case { std::string text, same_as; };
+    const std::array<Case, 7> cases{{
+        {"\xFF", fffd},
+        {"a\x80", "a" + fffd},
+        {"\xE2\x82", fffd},
+        {"\xE2\x82" "A", fffd + "A"},
+        {"\xC0\x80", fffd + fffd},
+        {"\xED\xA0\x80", fffd + fffd + fffd},
+        {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},
+    }};
+    const FontRequest font = Request(-13);
+    EXPECT_NE(Engine().TextWidth(font, fffd), Engine().TextWidth(font, "a"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        EXPECT_EQ(Engine().TextWidth(font, c.text), Engine().TextWidth(font, c.same_as));
+        EXPECT_EQ(Engine().Layout(font, c.text).width, Engine().TextWidth(font, c.same_as));
+    }
+}
+
+TEST(FontEngineTest, ExtremeHeightsAreDrawnAtABoundedSize) {
+    for (const std::int32_t height : {INT32_MIN, INT32_MIN + 1, -1, INT32_MAX}) {
+        SCOPED_TRACE(testing::Message() << "height " << height);
+        const FontRequest font = Request(height);
+        const FaceInfo info = Engine().Face(font);
+        EXPECT_GE(info.pixels_per_em, 1);
+        EXPECT_LE(info.pixels_per_em, 1024);
+        EXPECT_GT(Engine().Metrics(font).CellHeight(), 0);
+        EXPECT_EQ(Engine().Layout(font, "8").width, Engine().TextWidth(font, "8"));
+    }
+    EXPECT_EQ(Engine().Face(Request(0)).pixels_per_em, 12);
+}
+
+}  // namespace
+}  // namespace pinchart
