@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <utility>
@@ -82,7 +83,7 @@ void AddOddMasks(std::vector<Seed>& seeds) {
         {"full_word", {0xFFFFFFFF, 0xFFFFFFFF, 0}},
     };
     for (const auto& [name, m] : masks) {
-        for (const std::uint16_t bits : {16, 32}) {
+        for (const std::uint16_t bits : std::initializer_list<std::uint16_t>{16, 32}) {
             const InfoFields f{.width = kWidth, .height = kRows, .bit_count = bits, .compression = kBiBitfields,
                                .x_pels_per_meter = 0, .y_pels_per_meter = 0};
             seeds.push_back({"masks_" + name + "_" + std::to_string(bits) + "bpp.bmp",

@@ -24,14 +24,14 @@ took() {
 }
 
 # 1. The plain build.
-cmake -S . -B build -G Ninja >/dev/null
+cmake -S . -B build -G Ninja -DPINCHART_WERROR=ON >/dev/null
 cmake --build build
 ctest --test-dir build --output-on-failure -j "$jobs"
 took
 
 # 2. Every test again under the sanitizers, the whole-program runs included.
 echo "Sanitizer build (build-asan):"
-cmake -S . -B build-asan -G Ninja -DPINCHART_SANITIZE=ON >/dev/null
+cmake -S . -B build-asan -G Ninja -DPINCHART_SANITIZE=ON -DPINCHART_WERROR=ON >/dev/null
 quietly build-asan/build.log cmake --build build-asan
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
@@ -42,7 +42,8 @@ took
 # 3. The fuzzer. Inputs that it finds stay in build-fuzz/corpus for the next
 # run; an input that fails lands in build-fuzz/finds/.
 echo "Fuzzing (build-fuzz):"
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DPINCHART_FUZZ=ON -DPINCHART_TESTS=OFF >/dev/null
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DPINCHART_FUZZ=ON -DPINCHART_TESTS=OFF \
+    -DPINCHART_WERROR=ON >/dev/null
 quietly build-fuzz/build.log cmake --build build-fuzz --target bmp_fuzzer make_corpus
 rm -rf build-fuzz/seeds
 build-fuzz/fuzz/make_corpus build-fuzz/seeds

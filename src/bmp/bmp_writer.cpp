@@ -123,7 +123,8 @@ private:
 
 TempFile::TempFile(const std::filesystem::path& destination) {
     static unsigned serial = 0;
-    const std::string stem = "." + destination.filename().string() + "." + std::to_string(::getpid()) + ".";
+    std::string stem(".");
+    stem.append(destination.filename().string()).append(".").append(std::to_string(::getpid())).append(".");
     for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
         path_ = destination.parent_path() / (stem + std::to_string(serial++) + ".tmp");
         // 0666 lets the umask decide, as for any new file.

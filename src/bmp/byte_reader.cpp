@@ -1,7 +1,5 @@
 #include "bmp/byte_reader.h"
 
-#include <algorithm>
-
 #include "base/errors.h"
 
 namespace pinchart {
@@ -11,10 +9,6 @@ std::span<const std::uint8_t> ByteReader::Take(std::size_t n) {
     const auto taken = bytes_.subspan(position_, n);
     position_ += n;
     return taken;
-}
-
-std::span<const std::uint8_t> ByteReader::TakeUpTo(std::size_t n) {
-    return Take(std::min(n, Remaining()));
 }
 
 void ByteReader::Skip(std::size_t n) { Take(n); }

@@ -19,8 +19,6 @@ public:
     void Skip(std::size_t n);
     // Exactly n bytes, or EReadError.
     std::span<const std::uint8_t> Take(std::size_t n);
-    // At most n bytes: what is left when fewer remain.
-    std::span<const std::uint8_t> TakeUpTo(std::size_t n);
 
     std::size_t Remaining() const { return bytes_.size() - position_; }
     // Bytes consumed from the start.

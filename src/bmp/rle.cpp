@@ -99,6 +99,5 @@ void RleDecoder::Put(std::uint8_t index) {
     ++x_;
 }
 
-void DecodeRle(std::span<const std::uint8_t> data, Dib& dib) { RleDecoder(dib).Feed(data); }
 
 }  // namespace pinchart

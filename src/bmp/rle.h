@@ -22,7 +22,10 @@ enum class RleState {
 };
 
 // Decodes run-length data fed to it in pieces of any size, so that a reader
-// can stream it from a file. The Dib must outlive the decoder.
+// can stream it from a file. The first line of the data is the first stored
+// row; runs, deltas and absolute runs that reach outside the picture are
+// clipped, and data that ends early keeps what it decoded. The Dib must
+// outlive the decoder.
 class RleDecoder {
 public:
     // dib.pixels must hold dib.PixelBytes() bytes and dib.bit_count be 4 or 8;
@@ -52,11 +55,5 @@ private:
     std::uint64_t x_ = 0;     // may pass the right edge; such pixels are dropped
     std::uint64_t y_ = 0;
 };
-
-// Decodes `data` into `dib.pixels`, which must hold dib.PixelBytes() bytes;
-// dib.bit_count selects RLE8 (8) or RLE4 (4). The first line of run-length
-// data is the first stored row. Runs, deltas and absolute runs that reach
-// outside the picture are clipped; data that ends early keeps what it decoded.
-void DecodeRle(std::span<const std::uint8_t> data, Dib& dib);
 
 }  // namespace pinchart

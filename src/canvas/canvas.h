@@ -15,8 +15,6 @@
 
 namespace pinchart {
 
-enum TPenStyle { psSolid };
-enum TPenMode { pmCopy };
 enum TBrushStyle { bsSolid, bsClear };
 enum TFontStyle : std::uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 
@@ -40,6 +38,7 @@ struct TPoint {
     friend bool operator==(const TPoint&, const TPoint&) = default;
 };
 
+// Always a solid pen whose colour replaces the pixel's (psSolid, pmCopy).
 class TPen {
 public:
     TColor Color() const { return color_; }
@@ -49,8 +48,6 @@ public:
     void SetWidth(std::int32_t width) {
         if (width >= 0) width_ = width;
     }
-    TPenStyle Style() const { return psSolid; }
-    TPenMode Mode() const { return pmCopy; }
 
 private:
     TColor color_ = clBlack;
@@ -89,13 +86,11 @@ public:
     std::int32_t Size() const;
     void SetSize(std::int32_t points);
     std::int32_t Height() const { return height_; }
-    void SetHeight(std::int32_t height) { height_ = height; }
     TFontStyles Style() const { return style_; }
     void SetStyle(TFontStyles style) { style_ = style; }
     TColor Color() const { return color_; }
     void SetColor(TColor color) { color_ = color; }
     const std::string& Name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
     std::int32_t PixelsPerInch() const { return kPixelsPerInch; }
 
 private:

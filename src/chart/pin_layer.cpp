@@ -4,8 +4,9 @@
 #include <string>
 
 #include "base/rounding.h"
-#include "chart/pin_geometry.h"
+#include "chart/disc.h"
 #include "chart/layer_state.h"
+#include "chart/pin_geometry.h"
 
 namespace pinchart {
 
@@ -20,7 +21,7 @@ void DrawPin(TCanvas& canvas, std::int32_t pin) {
     canvas.Pen.SetColor(clSilver);
     canvas.Pen.SetWidth(1);
     canvas.Brush.SetColor(clSilver);
-    canvas.Ellipse(Round(x - dot), Round(y - dot), Round(x + dot), Round(y + dot));
+    DrawDisc(canvas, x, y, dot);
 
     canvas.Pen.SetColor(clBlack);
     canvas.Pen.SetWidth(4);

@@ -1,18 +1,14 @@
 #include "chart/wire_layer.h"
 
 #include "base/rounding.h"
+#include "chart/disc.h"
+#include "chart/layer_state.h"
 #include "chart/pin_geometry.h"
 #include "chart/wire_table.h"
-#include "chart/layer_state.h"
 
 namespace pinchart {
 
 namespace {
-
-void DrawDisc(TCanvas& canvas, long double x, long double y, long double half_extent) {
-    canvas.Ellipse(Round(x - half_extent), Round(y - half_extent), Round(x + half_extent),
-                   Round(y + half_extent));
-}
 
 void DrawWire(TCanvas& canvas, const TWire& wire) {
     const long double x = PinX(wire.Pin), y = PinY(wire.Pin), s = PinSize(wire.Pin);

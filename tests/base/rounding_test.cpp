@@ -28,10 +28,8 @@ TEST(Round, SaturatesOutOfRangeAndNan) {
     EXPECT_EQ(Round(std::numeric_limits<long double>::quiet_NaN()), 0);
 }
 
-// The marker and cross sizes are computed in extended precision; in double the
-// inner disc's 25 / 3.3 steps would land elsewhere for some sizes.
-TEST(Round, ExtendedPrecisionHasA64BitSignificand) {
-    EXPECT_EQ(std::numeric_limits<long double>::digits, 64);
+// Edges of the marker discs and of the large pin's cross, each rounded on its own.
+TEST(Round, MarkerAndCrossEdgesLandOnTheirPixels) {
     EXPECT_EQ(Round(455 - 2.0L / 3 * 55 / 3.3L), 444);
     EXPECT_EQ(Round(455 + 2.0L / 3 * 25 / 3.3L), 460);
     EXPECT_EQ(Round(227 - 75.0L / 4 / std::sqrt(2.0L)), 214);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,7 @@ TEST(BmpWriterTest, CanonicalFilesRoundTripByteForByte) {
 }
 
 TEST(BmpWriterTest, CoreHeaderStaysACoreHeader) {
-    for (const std::uint16_t bits : {1, 4, 8, 24}) {
+    for (const std::uint16_t bits : std::initializer_list<std::uint16_t>{1, 4, 8, 24}) {
         SCOPED_TRACE(bits);
         const auto bytes = CoreFile(bits);
         EXPECT_EQ(EncodeBmp(ReadBmp(bytes)), bytes);

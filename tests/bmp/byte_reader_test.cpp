@@ -37,16 +37,6 @@ TEST(ByteReaderTest, TakeAndSkipMoveByExactCounts) {
     EXPECT_EQ(in.Take(0).size(), 0u);
 }
 
-TEST(ByteReaderTest, TakeUpToKeepsWhatIsLeft) {
-    constexpr std::array<std::uint8_t, 3> kBytes{1, 2, 3};
-    ByteReader in(kBytes);
-    in.Skip(1);
-    const auto rest = in.TakeUpTo(100);
-    ASSERT_EQ(rest.size(), 2u);
-    EXPECT_EQ(rest[1], 3);
-    EXPECT_EQ(in.TakeUpTo(5).size(), 0u);
-}
-
 // Each read that does not fit throws, and leaves the reader where it was.
 TEST(ByteReaderTest, ReadsPastTheEndThrowStreamReadError) {
     constexpr std::array<std::uint8_t, 3> kBytes{1, 2, 3};
@@ -72,7 +62,6 @@ TEST(ByteReaderTest, EmptyBufferRefusesEveryRead) {
     EXPECT_EQ(in.Remaining(), 0u);
     EXPECT_THROW(in.U8(), EReadError);
     EXPECT_THROW(in.Take(1), EReadError);
-    EXPECT_EQ(in.TakeUpTo(1).size(), 0u);
 }
 
 // A count near the size limit must not wrap around the bounds check.
@@ -82,7 +71,7 @@ TEST(ByteReaderTest, HugeCountsDoNotWrap) {
     in.Skip(2);
     EXPECT_THROW(in.Take(SIZE_MAX), EReadError);
     EXPECT_THROW(in.Skip(SIZE_MAX - 1), EReadError);
-    EXPECT_EQ(in.TakeUpTo(SIZE_MAX).size(), 2u);
+    EXPECT_EQ(in.Remaining(), 2u);
 }
 
 }  // namespace

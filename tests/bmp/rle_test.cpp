@@ -98,7 +98,7 @@ void ExpectDecodes(const std::vector<RleCase>& cases, std::int32_t width, std::i
     for (const RleCase& c : cases) {
         SCOPED_TRACE(c.name);
         Dib dib = Blank(width, height, bits);
-        DecodeRle(c.data, dib);
+        RleDecoder(dib).Feed(c.data);
         EXPECT_EQ(Indices(dib), c.picture);
         EXPECT_TRUE(PaddingUntouched(dib));
     }
@@ -121,7 +121,7 @@ TEST(RleTest, DecoderTakesDataInPiecesOfAnySize) {
 
 TEST(RleTest, WritesNothingIntoAPictureOfAnotherDepth) {
     Dib dib = Blank(4, 1, 24);
-    DecodeRle(std::vector<std::uint8_t>{4, 1, 0, 1}, dib);
+    RleDecoder(dib).Feed(std::vector<std::uint8_t>{4, 1, 0, 1});
     EXPECT_EQ(dib.pixels.bytes()[0], 0);
 }
 

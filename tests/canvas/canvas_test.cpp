@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "support/picture_support.h"
 
 namespace pinchart {
@@ -18,8 +20,6 @@ TEST(Canvas, StartsFromTheDefaults) {
     TCanvas canvas(picture);
     EXPECT_EQ(canvas.Pen.Color(), clBlack);
     EXPECT_EQ(canvas.Pen.Width(), 1);
-    EXPECT_EQ(canvas.Pen.Style(), psSolid);
-    EXPECT_EQ(canvas.Pen.Mode(), pmCopy);
     EXPECT_EQ(canvas.Brush.Color(), clWhite);
     EXPECT_EQ(canvas.Brush.Style(), bsSolid);
     EXPECT_EQ(canvas.Font.Size(), 8);
@@ -204,7 +204,7 @@ TEST(Canvas, DrawsTheSamePictureInEveryFormat) {
     draw(reference);
     const std::string expected = Mask(reference, 0, 0, 18, 16, clWhite, clBlack);
     for (std::int32_t height : {16, -16}) {
-        for (std::uint16_t bits : {1, 4, 8, 16, 24, 32}) {
+        for (std::uint16_t bits : std::initializer_list<std::uint16_t>{1, 4, 8, 16, 24, 32}) {
             SCOPED_TRACE(testing::Message() << bits << " bpp, height " << height);
             Dib picture = PlainPicture(18, height, clWhite, bits);
             draw(picture);

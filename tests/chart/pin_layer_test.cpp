@@ -28,14 +28,16 @@ struct PinCase {
     std::int32_t pin;
     std::int32_t dot_x1, dot_y1, dot_x2, dot_y2;  // right and bottom excluded
     std::int32_t stroke_x1, stroke_y1, stroke_x2, stroke_y2;
-    std::int32_t label_top;
+    std::int32_t label_left, label_top, label_width;
 };
 
+// Pins 1 and 3 have odd-width numbers centred on 223.5 and 401.5: their left
+// edges go to the even neighbour, one down and one up.
 constexpr PinCase kPins[] = {
-    {1, 208, 198, 246, 236, 214, 204, 240, 230, 242},
-    {3, 394, 192, 416, 214, 397, 195, 413, 211, 218},
-    {28, 319, 269, 357, 307, 325, 275, 351, 301, 313},
-    {80, 1474, 281, 1496, 303, 1477, 284, 1493, 300, 307},
+    {1, 208, 198, 246, 236, 214, 204, 240, 230, 224, 242, 7},
+    {3, 394, 192, 416, 214, 397, 195, 413, 211, 402, 218, 7},
+    {28, 319, 269, 357, 307, 325, 275, 351, 301, 331, 313, 14},
+    {80, 1474, 281, 1496, 303, 1477, 284, 1493, 300, 1478, 307, 14},
 };
 
 TEST_F(PinLayer, DotsFillTheirSquareAndNoMore) {
@@ -72,18 +74,14 @@ TEST_F(PinLayer, NumbersStandOnAWhiteBoxCentredBelowThePin) {
     for (const PinCase& c : kPins) {
         SCOPED_TRACE(c.pin);
         const std::string label = std::to_string(c.pin);
-        const std::int32_t w = canvas_.TextWidth(label), h = canvas_.TextHeight(label);
-        // Odd widths put the left edge on the even neighbour of X - w/2.
-        const long double left = PinX(c.pin) - w / 2.0L;
-        const auto expected_left = static_cast<std::int32_t>(std::nearbyint(left));
-        EXPECT_EQ(ColorAt(picture_, expected_left, c.label_top), clWhite);
-        EXPECT_NE(ColorAt(picture_, expected_left - 1, c.label_top), clWhite);
-        EXPECT_NE(ColorAt(picture_, expected_left, c.label_top - 1), clWhite);
-        EXPECT_EQ(ColorAt(picture_, expected_left + w - 1, c.label_top + h - 1), clWhite);
-        EXPECT_NE(ColorAt(picture_, expected_left + w, c.label_top + h - 1), clWhite);
-        if (w % 2 == 1) {
-            EXPECT_EQ(expected_left % 2, 0);
-        }
+        ASSERT_EQ(canvas_.TextWidth(label), c.label_width);
+        const std::int32_t left = c.label_left, right = c.label_left + c.label_width;
+        const std::int32_t bottom = c.label_top + canvas_.TextHeight(label);
+        EXPECT_EQ(ColorAt(picture_, left, c.label_top), clWhite);
+        EXPECT_NE(ColorAt(picture_, left - 1, c.label_top), clWhite);
+        EXPECT_NE(ColorAt(picture_, left, c.label_top - 1), clWhite);
+        EXPECT_EQ(ColorAt(picture_, right - 1, bottom - 1), clWhite);
+        EXPECT_NE(ColorAt(picture_, right, bottom - 1), clWhite);
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 
 #include "chart/pin_geometry.h"
 #include "chart/wire_table.h"
@@ -81,9 +80,11 @@ TEST(WireLayer, LabelStandsOneLineBelowThePinNumber) {
     TCanvas& canvas = chart.canvas;
     canvas.Font.SetSize(10);
     canvas.Font.SetStyle({fsBold});
+    // "UP" is 21 x 15 px, centred on pin 4 at x 455: the box starts at 444.5,
+    // rounded to the even 444.
     const std::int32_t h = canvas.TextHeight("UP"), w = canvas.TextWidth("UP");
-    const std::int32_t x = PinX(4), top = PinY(4) + 15 + h;
-    const auto left = static_cast<std::int32_t>(std::nearbyint(x - w / 2.0L));
+    ASSERT_EQ(w, 21);
+    const std::int32_t left = 444, top = PinY(4) + 15 + h;
     EXPECT_EQ(ColorAt(chart.picture, left, top), clWhite);
     EXPECT_EQ(ColorAt(chart.picture, left + w - 1, top + h - 1), clWhite);
     EXPECT_EQ(ColorAt(chart.picture, left + w, top + h - 1), kGround);

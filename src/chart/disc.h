@@ -1,0 +1,16 @@
+#pragma once
+// A disc about a pin centre, as both layers draw their dots and markers.
+
+#include "base/rounding.h"
+#include "canvas/canvas.h"
+
+namespace pinchart {
+
+// The ellipse in the square of half-extent `half_extent` about (x, y). Each
+// edge is worked out in full and rounded on its own, never the half-extent.
+inline void DrawDisc(TCanvas& canvas, long double x, long double y, long double half_extent) {
+    canvas.Ellipse(Round(x - half_extent), Round(y - half_extent), Round(x + half_extent),
+                   Round(y + half_extent));
+}
+
+}  // namespace pinchart
