@@ -71,6 +71,23 @@ TEST_F(ProgramRun, TwoRunsGiveByteIdenticalCharts) {
     EXPECT_NE(vvc, mpi);
 }
 
+// Nothing on the command line changes a run: not a help flag, not a file name.
+TEST_F(ProgramRun, ArgumentsAreIgnored) {
+    WriteFile(work_ / "Tarvelin.bmp", BasePicture());
+    RunProgram(work_);
+    const std::string vvc = ReadFile(Vvc()), mpi = ReadFile(Mpi());
+    fs::remove(Vvc());
+    fs::remove(Mpi());
+    RunOptions options;
+    options.arguments = {"--help", "-o", "other.bmp", "../Tarvelin EU2 VVC.bmp"};
+    const auto run = RunProgram(work_, options);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(TopFiles(), (std::vector<std::string>{"Tarvelin EU2 MPI.bmp", "Tarvelin EU2 VVC.bmp", "work"}));
+    EXPECT_EQ(ReadFile(Vvc()), vvc);
+    EXPECT_EQ(ReadFile(Mpi()), mpi);
+}
+
 TEST_F(ProgramRun, TopDownBaseGivesTopDownCharts) {
     WriteFile(work_ / "Tarvelin.bmp", BasePicture(-520));
     EXPECT_EQ(RunProgram(work_).out, "");

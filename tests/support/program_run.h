@@ -30,6 +30,7 @@ struct RunOptions {
     std::optional<rlim_t> file_size_limit;  // bytes
     Stdout out = Stdout::Captured;
     std::vector<std::pair<std::string, std::string>> environment;  // set for the program only
+    std::vector<std::string> arguments;                             // after the program's name
 };
 
 struct RunResult {
@@ -67,7 +68,10 @@ inline RunResult RunProgram(const std::filesystem::path& folder, const RunOption
         }
         if (options.user && (setgid(*options.user) != 0 || setuid(*options.user) != 0)) _exit(126);
         for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
-        execl(PINCHART_PROGRAM, "pinchart", static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>("pinchart")};
+        for (const std::string& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(PINCHART_PROGRAM, argv.data());
         _exit(127);
     }
     if (pipe_fds[0] >= 0) {
