@@ -20,6 +20,7 @@ namespace {
 using namespace pinchart;
 using test::BmpBuilder;
 using test::Grays;
+using test::MasksFor;
 using test::InfoFields;
 using test::PatternRows;
 
@@ -30,11 +31,6 @@ constexpr std::int32_t kWidth = 5;  // odd, so that rows of most depths are padd
 constexpr std::int32_t kRows = 3;
 constexpr std::array<std::uint32_t, 6> kHeaderSizes{12, 40, 52, 56, 108, 124};
 constexpr std::array<std::uint16_t, 6> kDepths{1, 4, 8, 16, 24, 32};
-
-std::array<std::uint32_t, 3> MasksFor(std::uint16_t bits) {
-    if (bits == 16) return {0xF800, 0x07E0, 0x001F};
-    return {0x00FF0000, 0x0000FF00, 0x000000FF};
-}
 
 std::vector<RgbQuad> TableFor(std::uint16_t bits) {
     return bits <= 8 ? Grays(std::size_t{1} << bits) : std::vector<RgbQuad>{};

@@ -40,6 +40,8 @@ EOSError::EOSError(int error_code)
     : Exception("EOSError", "System Error.  Code: " + std::to_string(error_code) + ".\r\n" +
                                 SystemErrorText(error_code)) {}
 
+EOutOfMemory::EOutOfMemory() : Exception("EOutOfMemory", "Out of memory") {}
+
 EFontError::EFontError(std::string message) : Exception("EFontError", std::move(message)) {}
 
 }  // namespace pinchart

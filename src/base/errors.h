@@ -8,6 +8,7 @@
 
 namespace pinchart {
 
+// what() is the class name, ": " and the message, as the failure line shows them.
 class Exception : public std::runtime_error {
 public:
     Exception(std::string class_name, std::string message);
@@ -53,6 +54,12 @@ public:
 class EOSError : public Exception {
 public:
     explicit EOSError(int error_code);
+};
+
+// Memory ran out while drawing.
+class EOutOfMemory : public Exception {
+public:
+    EOutOfMemory();
 };
 
 // A font face could not be found or loaded.

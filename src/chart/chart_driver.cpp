@@ -4,8 +4,8 @@
 #include <memory>
 #include <new>
 
-#include "canvas/bitmap.h"
 #include "base/errors.h"
+#include "canvas/bitmap.h"
 #include "chart/pin_layer.h"
 #include "chart/wire_layer.h"
 
@@ -27,8 +27,8 @@ void MakeChart(ChartVariant variant) {
     picture->SaveToFile(ChartFileOf(variant));
 }
 
-void Report(std::FILE* out, const std::string& class_name, const std::string& message) {
-    const std::string line = FailureLine(class_name, message);
+void Report(std::FILE* out, const Exception& failure) {
+    const std::string line = FailureLine(failure);
     std::fwrite(line.data(), 1, line.size(), out);
     std::fflush(out);
 }
@@ -52,19 +52,17 @@ void DrawCaption(TBitmap& picture, ChartVariant variant) {
     picture.Canvas().TextOut(kCaptionMargin, y, CaptionOf(variant));
 }
 
-std::string FailureLine(const std::string& class_name, const std::string& message) {
-    return class_name + ": " + message + "\r\n";
-}
+std::string FailureLine(const Exception& failure) { return std::string(failure.what()) + "\r\n"; }
 
 void RunCharts(std::FILE* out) {
     try {
         for (auto variant : {ChartVariant::VVC, ChartVariant::MPI}) MakeChart(variant);
     } catch (const Exception& e) {
-        Report(out, e.ClassName(), e.Message());
+        Report(out, e);
     } catch (const std::bad_alloc&) {
-        Report(out, "EOutOfMemory", "Out of memory");
+        Report(out, EOutOfMemory());
     } catch (const std::exception& e) {
-        Report(out, "Exception", e.what());
+        Report(out, Exception("Exception", e.what()));
     }
 }
 

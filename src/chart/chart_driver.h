@@ -21,8 +21,10 @@ class TBitmap;
 // Sets the caption font and writes the variant's caption in the lower left corner.
 void DrawCaption(TBitmap& picture, ChartVariant variant);
 
-// The line the one handler writes for a failure.
-std::string FailureLine(const std::string& class_name, const std::string& message);
+class Exception;
+
+// The line the one handler writes for a failure: class, ": ", message, CR LF.
+std::string FailureLine(const Exception& failure);
 
 // Makes both charts; on failure writes the failure line to `out`. Never throws.
 void RunCharts(std::FILE* out);

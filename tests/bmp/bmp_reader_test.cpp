@@ -22,6 +22,7 @@ namespace {
 
 using test::BmpBuilder;
 using test::Grays;
+using test::MasksFor;
 using test::InfoFields;
 using test::PatternRows;
 
@@ -76,11 +77,6 @@ std::vector<ValidCase> ValidCases() {
 
 constexpr std::int32_t kWidth = 5;  // odd, so that every depth but 32 pads its rows
 constexpr std::int32_t kRows = 3;
-
-std::array<std::uint32_t, 3> MasksFor(std::uint16_t bits) {
-    if (bits == 16) return {0xF800, 0x07E0, 0x001F};
-    return {0x00FF0000, 0x0000FF00, 0x000000FF};
-}
 
 // A file of one case, with the rows, table and masks that it stores.
 struct ValidFile {

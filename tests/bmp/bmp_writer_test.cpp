@@ -10,7 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
@@ -20,6 +19,7 @@
 #include "bmp/bmp_reader.h"
 #include "base/errors.h"
 #include "support/bmp_builder.h"
+#include "support/scratch_files.h"
 
 namespace pinchart {
 namespace {
@@ -110,23 +110,13 @@ TEST(BmpWriterTest, EmptyPictureWritesNothing) {
     EXPECT_EQ(std::filesystem::file_size(dir / "chart.bmp"), 0u);
 }
 
-// Only the chart itself is left: no temporary beside it.
-std::vector<std::string> FilesIn(const std::filesystem::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST(BmpWriterTest, FileHoldsTheEncodedBytesAndReplacesAnOldOne) {
     const test::ScratchDir dir;
     const auto bytes = CanonicalFile({8, kBiRgb, 3});
     test::WriteFileBytes(dir / "chart.bmp", PatternRows(5000));
     WriteBmpFile(ReadBmp(bytes), dir / "chart.bmp");
     EXPECT_EQ(test::ReadFileBytes(dir / "chart.bmp"), bytes);
-    EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"chart.bmp"});
+    EXPECT_EQ(test::FileNames(dir.path()), std::vector<std::string>{"chart.bmp"});
 }
 
 TEST(BmpWriterTest, NewFileTakesTheUmask) {
@@ -156,7 +146,7 @@ TEST(BmpWriterTest, FailedRenameIsWriteErrorAndLeavesNoTemporary) {
     const test::ScratchDir dir;
     std::filesystem::create_directories(dir / "chart.bmp" / "inside");
     EXPECT_THROW(WriteBmpFile(ReadBmp(CanonicalFile({24, kBiRgb, 1})), dir / "chart.bmp"), EWriteError);
-    EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"chart.bmp"});
+    EXPECT_EQ(test::FileNames(dir.path()), std::vector<std::string>{"chart.bmp"});
 }
 
 // A file-size limit makes the write fail part way; the old chart must survive it.
@@ -188,7 +178,7 @@ TEST(BmpWriterTest, FailedWriteLeavesTheOldFileByteIdentical) {
     if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "cannot set a file-size limit here";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another failure, 2: no failure";
     EXPECT_EQ(test::ReadFileBytes(dir / "chart.bmp"), old_bytes);
-    EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"chart.bmp"});
+    EXPECT_EQ(test::FileNames(dir.path()), std::vector<std::string>{"chart.bmp"});
 }
 
 TEST(BmpWriterTest, BufferOfTheWrongSizeIsNotWritten) {

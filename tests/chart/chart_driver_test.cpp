@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/errors.h"
 #include "canvas/bitmap.h"
 #include "support/picture_support.h"
 
@@ -19,7 +20,8 @@ TEST(ChartDriver, NamesEachVariantsCaptionAndFile) {
     EXPECT_EQ(CaptionOf(ChartVariant::MPI), "EU3 to EU2 MPI");
     EXPECT_EQ(ChartFileOf(ChartVariant::VVC), std::filesystem::path("../Tarvelin EU2 VVC.bmp"));
     EXPECT_EQ(ChartFileOf(ChartVariant::MPI), std::filesystem::path("../Tarvelin EU2 MPI.bmp"));
-    EXPECT_EQ(FailureLine("EReadError", "Stream read error"), "EReadError: Stream read error\r\n");
+    EXPECT_EQ(FailureLine(EReadError()), "EReadError: Stream read error\r\n");
+    EXPECT_EQ(FailureLine(EOutOfMemory()), "EOutOfMemory: Out of memory\r\n");
 }
 
 // The caption's white cell starts at x 20 and ends 20 px above the bottom edge.

@@ -134,6 +134,12 @@ inline std::vector<std::uint8_t> PatternRows(std::size_t bytes, std::uint8_t see
     return rows;
 }
 
+// Bit-field masks of a picture of `bits` bits: 5-6-5 at 16 bits, 8-8-8 at 32.
+inline std::array<std::uint32_t, 3> MasksFor(std::uint16_t bits) {
+    if (bits == 16) return {0xF800, 0x07E0, 0x001F};
+    return {0x00FF0000, 0x0000FF00, 0x000000FF};
+}
+
 // A palette of n distinct entries.
 inline std::vector<RgbQuad> Grays(std::size_t n) {
     std::vector<RgbQuad> table(n);
