@@ -11,6 +11,6 @@ cmake --build build --target pinchart
 run=build/sample-run
 mkdir -p "$run/work"
 cp sample/Tarvelin.bmp "$run/work/"
-(cd "$run/work" && ../../pinchart)
+(cd "$run/work" && ../../src/chart/pinchart)
 echo "Charts:"
 ls -l "$run"/*.bmp
