@@ -62,7 +62,7 @@ struct ValidCase {
 std::vector<ValidCase> ValidCases() {
     std::vector<ValidCase> cases;
     for (const std::uint32_t size : {12u, 40u, 52u, 56u, 108u, 124u}) {
-        for (const std::uint16_t bits : {1, 4, 8, 16, 24, 32}) {
+        for (const std::uint16_t bits : std::initializer_list<std::uint16_t>{1, 4, 8, 16, 24, 32}) {
             for (const bool top_down : {false, true}) {
                 if (size == 12 && top_down) continue;  // a core height has no sign
                 cases.push_back({size, bits, kBiRgb, top_down});

@@ -220,7 +220,7 @@ TEST(Canvas, DrawsTheSamePictureInEveryFormat) {
     draw(reference);
     const std::string expected = Mask(reference, 0, 0, 18, 16, clWhite, clBlack);
     for (std::int32_t height : {16, -16}) {
-        for (std::uint16_t bits : {1, 4, 8, 16, 24, 32}) {
+        for (std::uint16_t bits : std::initializer_list<std::uint16_t>{1, 4, 8, 16, 24, 32}) {
             SCOPED_TRACE(testing::Message() << bits << " bpp, height " << height);
             Dib picture = PlainPicture(18, height, clWhite, bits);
             draw(picture);

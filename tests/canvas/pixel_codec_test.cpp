@@ -15,7 +15,7 @@ Dib MakeDib(std::uint16_t bit_count, std::int32_t height = 2) {
 }
 
 TEST(PixelCodec, DirectFormatsStoreExactColours) {
-    for (std::uint16_t bits : {24, 32}) {
+    for (std::uint16_t bits : std::initializer_list<std::uint16_t>{24, 32}) {
         SCOPED_TRACE(bits);
         Dib dib = MakeDib(bits);
         PixelCodec codec(dib);
@@ -65,7 +65,7 @@ TEST(PixelCodec, IndexedPicturesTakeTheNearestEntryLowestFirstOnATie) {
 }
 
 TEST(PixelCodec, SubBytePixelsKeepTheirNeighbours) {
-    for (std::uint16_t bits : {1, 4}) {
+    for (std::uint16_t bits : std::initializer_list<std::uint16_t>{1, 4}) {
         SCOPED_TRACE(bits);
         Dib dib = MakeDib(bits);
         dib.palette.resize(bits == 1 ? 2 : 16);

@@ -46,9 +46,10 @@ std::vector<RgbQuad> TwoColours() { return {Entry(0x206020), Entry(clWhite)}; }
 // The sixteen colours of the classic display.
 std::vector<RgbQuad> SixteenColours() {
     std::vector<RgbQuad> table;
-    for (const TColor c : {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0xC0C0C0,
-                           0x808080, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF}) {
-        table.push_back(Entry(static_cast<TColor>(c)));
+    for (const TColor c : std::initializer_list<TColor>{0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
+                                                         0x808000, 0xC0C0C0, 0x808080, 0x0000FF, 0x00FF00, 0x00FFFF,
+                                                         0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF}) {
+        table.push_back(Entry(c));
     }
     return table;
 }
@@ -236,7 +237,7 @@ TEST_P(BaseFormatRun, ChartsKeepTheFormatAndHoldTheDrawing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFormat, BaseFormatRun, ::testing::ValuesIn(Formats()),
-                         [](const ::testing::TestParamInfo<BaseFormat>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<BaseFormat>& p) { return p.param.name; });
 
 }  // namespace
 }  // namespace pinchart

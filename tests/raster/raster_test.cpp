@@ -88,7 +88,7 @@ Mask Line(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, st
 // in a step without a y step). Gives the leftmost column plotted in each row.
 std::vector<std::int64_t> SteppedLeftEdges(std::int64_t a, std::int64_t b) {
     std::vector<std::int64_t> left(static_cast<std::size_t>(b + 1), a + 1);
-    const auto plot = [&](std::int64_t x, std::int64_t y) { left[y] = std::min(left[y], x); };
+    const auto plot = [&](std::int64_t x, std::int64_t y) { left[static_cast<std::size_t>(y)] = std::min(left[static_cast<std::size_t>(y)], x); };
     const std::int64_t odd = b & 1;
     std::int64_t x0 = 0, x1 = a, y0 = (b + 1) / 2, y1 = y0 - odd;
     std::int64_t dx = 4 * (1 - a) * b * b, dy = 4 * (odd + 1) * a * a, err = dx + dy + odd * a * a;
@@ -124,7 +124,8 @@ void ExpectSteppedRows(int x, int y, int width, int height, Extent extent) {
         const int r = row - y;
         for (int col = 0; col < extent.width; ++col) {
             const int c = col - x;
-            const bool in = r >= 0 && r < height && c >= left[r] && c < width - left[r];
+            const std::int64_t edge = r >= 0 && r < height ? left[static_cast<std::size_t>(r)] : 0;
+            const bool in = r >= 0 && r < height && c >= edge && c < width - edge;
             if ((mask.At(col, row) != 0) != in) {
                 ADD_FAILURE() << width << " x " << height << " box at (" << x << ", " << y << "): row " << row
                               << ", column " << col;

@@ -119,7 +119,7 @@ public:
 
 private:
     static void Patch(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+        for (std::size_t i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
     }
 
     std::vector<std::uint8_t> bytes_;
