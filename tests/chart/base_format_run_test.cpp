@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ struct BaseFormat {
     std::array<std::uint32_t, 3> masks{};  // with bit fields
     std::vector<RgbQuad> table = {};
 };
+
+// Test names and failure traces show the format by its name.
+void PrintTo(const BaseFormat& f, std::ostream* os) { *os << f.name; }
 
 RgbQuad Entry(TColor c) { return {BlueOf(c), GreenOf(c), RedOf(c), 0}; }
 
