@@ -104,6 +104,22 @@ void AddTableLengths(std::vector<Seed>& seeds) {
     seeds.push_back({"table_2_of_32bpp.bmp", picture(32, 2)});
 }
 
+// Pixel offsets that are believed: a gap after the table, a core table cut
+// short by the offset, and run-length data after a gap.
+void AddPixelOffsets(std::vector<Seed>& seeds) {
+    const Bytes gap{2, 5, 2, 5};
+    const auto rows = PatternRows(RowStride(kWidth, 8) * kRows);
+    const InfoFields f{.width = kWidth, .height = kRows, .bit_count = 8, .x_pels_per_meter = 0, .y_pels_per_meter = 0};
+    seeds.push_back({"offset_after_gap_8bpp.bmp",
+                     BmpBuilder().FileHeader().InfoHeader(f).Table(Grays(256)).Bytes(gap).Pixels(rows).Build()});
+    seeds.push_back({"offset_cuts_core_table_8bpp.bmp",
+                     BmpBuilder().FileHeader().CoreHeader(kWidth, kRows, 8).Table(Grays(20), 3).Pixels(rows).Build()});
+    const InfoFields rle{.width = 8, .height = 6, .bit_count = 8, .compression = kBiRle8};
+    const Bytes runs{6, 0x21, 0, 0, 8, 0x42, 0, 1};
+    seeds.push_back({"offset_after_gap_rle8.bmp",
+                     BmpBuilder().FileHeader().InfoHeader(rle).Table(Grays(256)).Bytes(gap).Pixels(runs).Build()});
+}
+
 // Run-length pictures of 8 x 6 pixels; `data` is the run-length stream.
 Bytes RunLength(std::uint16_t bits, const Bytes& data, std::uint32_t image_size, std::int32_t x_pels = 0) {
     const InfoFields f{.width = 8, .height = 6, .bit_count = bits, .compression = bits == 8 ? kBiRle8 : kBiRle4,
@@ -207,6 +223,7 @@ int main(int argc, char** argv) {
     AddPlainPictures(seeds);
     AddOddMasks(seeds);
     AddTableLengths(seeds);
+    AddPixelOffsets(seeds);
     AddRunLengths(seeds);
     AddCutFiles(seeds);
     AddRefusals(seeds);

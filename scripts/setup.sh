@@ -4,9 +4,10 @@
 set -euo pipefail
 
 # clang builds the fuzzer; libclang-rt-14-dev holds its libFuzzer and
-# sanitizer runtimes, which clang only recommends.
+# sanitizer runtimes, which clang only recommends. fonts-arphic-uming is a face
+# with embedded bitmap strikes, which only the font engine's tests draw from.
 packages=(g++ cmake ninja-build pkg-config libfreetype-dev libfontconfig-dev fonts-dejavu-core
-          libgtest-dev clang libclang-rt-14-dev "$@")
+          libgtest-dev clang libclang-rt-14-dev fonts-arphic-uming "$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -170,25 +170,51 @@ std::uint64_t TableEntries(const BmpHeader& h) {
     return h.bit_count <= 8 ? std::uint64_t{1} << h.bit_count : 0;
 }
 
-std::vector<RgbQuad> ReadColorTable(ByteReader& in, const BmpHeader& h) {
-    const std::size_t entry_bytes = h.kind == HeaderKind::Core ? 3 : 4;
+// How much of the colour table the file stores, and where its pixels start.
+struct DataLayout {
+    std::uint64_t stored_entries = 0;
+    std::uint64_t pixel_offset = 0;
+};
+
+// The file header's pixel offset is believed when it lies inside the file and
+// at or after the table's end. A table whose length the header does not give
+// (a core header, or colours-used 0) then holds only the entries that fit
+// before that offset. Any other offset is ignored: the pixels follow the table.
+DataLayout LayOutData(const BmpHeader& h, std::uint64_t table_start, std::uint64_t stated_offset,
+                      std::uint64_t file_size) {
+    const std::uint64_t entry_bytes = h.kind == HeaderKind::Core ? 3 : 4;
     const std::uint64_t entries = TableEntries(h);
     if (entries * entry_bytes > kMaxTableBytes) throw EInvalidGraphic();
-    const auto bytes = in.Take(static_cast<std::size_t>(entries * entry_bytes));
+    const bool counted = h.kind == HeaderKind::Info && h.colors_used != 0;
+    const std::uint64_t table_end = table_start + entries * entry_bytes;
+    if (stated_offset < file_size && stated_offset >= (counted ? table_end : table_start)) {
+        const std::uint64_t fit = counted ? entries : std::min(entries, (stated_offset - table_start) / entry_bytes);
+        return {fit, stated_offset};
+    }
+    return {entries, table_end};
+}
+
+// The table of `entries` entries, of which the file stores the first `stored`;
+// the rest are black.
+std::vector<RgbQuad> ReadColorTable(ByteReader& in, const BmpHeader& h, std::uint64_t stored) {
+    const std::size_t entry_bytes = h.kind == HeaderKind::Core ? 3 : 4;
+    const auto bytes = in.Take(static_cast<std::size_t>(stored * entry_bytes));
     // A deeper picture's table is only a hint for displays; it is not written back.
     if (h.bit_count > 8) return {};
-    std::vector<RgbQuad> table(static_cast<std::size_t>(entries));
-    for (std::size_t i = 0; i < table.size(); ++i) {
+    std::vector<RgbQuad> table(static_cast<std::size_t>(TableEntries(h)));
+    for (std::size_t i = 0; i < stored; ++i) {
         const auto e = bytes.subspan(i * entry_bytes, entry_bytes);
         table[i] = {e[0], e[1], e[2], entry_bytes == 4 ? e[3] : std::uint8_t{0}};
     }
     return table;
 }
 
-BmpHead ReadHead(std::span<const std::uint8_t> bytes) {
+BmpHead ReadHead(std::span<const std::uint8_t> bytes, std::uint64_t file_size) {
     ByteReader in(bytes);
-    const auto file_header = in.Take(kFileHeaderBytes);
-    if (file_header[0] != 'B' || file_header[1] != 'M') throw EInvalidGraphic();
+    ByteReader file_header(in.Take(kFileHeaderBytes));
+    if (file_header.U8() != 'B' || file_header.U8() != 'M') throw EInvalidGraphic();
+    file_header.Skip(8);  // file size and reserved fields
+    const std::uint32_t stated_offset = file_header.U32();
     BmpHead head;
     BmpHeader& h = head.header;
     h = ReadPictureHeader(in);
@@ -198,8 +224,9 @@ BmpHead ReadHead(std::span<const std::uint8_t> bytes) {
     } else if (h.size < kHeaderWithMasksBytes) {
         for (auto& mask : h.masks) mask = in.U32();
     }
-    head.palette = ReadColorTable(in, h);
-    head.pixel_offset = in.Position();
+    const DataLayout layout = LayOutData(h, in.Position(), stated_offset, file_size);
+    head.palette = ReadColorTable(in, h, layout.stored_entries);
+    head.pixel_offset = layout.pixel_offset;
     return head;
 }
 
@@ -239,9 +266,9 @@ void DecodeRleFrom(ByteSource& source, const BmpHead& head, Dib& dib) {
     }
 }
 
-Dib ReadFrom(ByteSource& source, std::span<const std::uint8_t> head_bytes) {
+Dib ReadFrom(ByteSource& source, std::span<const std::uint8_t> head_bytes, std::uint64_t file_size) {
     if (head_bytes.empty()) return Dib{};
-    BmpHead head = ReadHead(head_bytes);
+    BmpHead head = ReadHead(head_bytes, file_size);
     Dib dib = NewDib(head.header, std::move(head.palette));
     if (RunLength(head.header)) {
         DecodeRleFrom(source, head, dib);
@@ -264,12 +291,12 @@ Dib ReadBmpFile(const std::filesystem::path& file) {
     std::vector<std::uint8_t> head(
         static_cast<std::size_t>(std::min<std::uint64_t>(kMaxHeadBytes, static_cast<std::uint64_t>(st.st_size))));
     head.resize(source.ReadAt(0, head));
-    return ReadFrom(source, head);
+    return ReadFrom(source, head, static_cast<std::uint64_t>(st.st_size));
 }
 
 Dib ReadBmp(std::span<const std::uint8_t> bytes) {
     MemorySource source(bytes);
-    return ReadFrom(source, bytes);
+    return ReadFrom(source, bytes, bytes.size());
 }
 
 }  // namespace pinchart

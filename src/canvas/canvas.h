@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/color.h"
 #include "bmp/dib.h"
@@ -91,6 +92,7 @@ public:
     TColor Color() const { return color_; }
     void SetColor(TColor color) { color_ = color; }
     const std::string& Name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
     std::int32_t PixelsPerInch() const { return kPixelsPerInch; }
 
 private:

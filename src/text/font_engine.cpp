@@ -1,7 +1,9 @@
 // fontconfig picks the face file for a family and style; FreeType sizes it,
 // measures it as the classic platform measures TrueType faces (OS/2 win
 // metrics), and renders its glyphs, emboldened or sheared when the face lacks
-// the style. Everything is opened once and kept for the run.
+// the style. A glyph that the face's bitmap strike at the size holds is taken
+// from the strike, bits and advance, as the classic platform takes it.
+// Everything is opened once and kept for the run.
 
 #include "text/font_engine.h"
 
@@ -206,6 +208,17 @@ void Synthesise(const SizedFont& font, FT_Outline& outline) {
     }
 }
 
+// Whether the face has a bitmap strike that FreeType picks at this size: the
+// one whose pixels per em, rounded, are the size's, across and down.
+bool HasStrike(FT_Face face, FT_F26Dot6 char_size) {
+    const auto round = [](FT_Pos v) { return (v + 32) & ~FT_Pos{63}; };
+    for (FT_Int i = 0; i < face->num_fixed_sizes; ++i) {
+        const FT_Bitmap_Size& strike = face->available_sizes[i];
+        if (round(strike.y_ppem) == round(char_size) && round(strike.x_ppem) == round(char_size)) return true;
+    }
+    return false;
+}
+
 // Copies a rendered bitmap, top row first, as coverage 0 to 255.
 void CopyCoverage(const FT_Bitmap& bitmap, CachedGlyph& glyph) {
     const std::int64_t width = bitmap.width, rows = bitmap.rows;
@@ -231,6 +244,42 @@ void CopyCoverage(const FT_Bitmap& bitmap, CachedGlyph& glyph) {
     glyph.rows = static_cast<std::int32_t>(rows);
 }
 
+// Synthetic bold on a strike glyph: each row smeared right by the same whole
+// pixels that an outline is widened by, its left edge kept.
+void Embolden(CachedGlyph& glyph, std::int32_t pixels) {
+    if (pixels <= 0 || glyph.coverage.empty()) return;
+    const std::size_t width = static_cast<std::size_t>(glyph.width), wider = width + static_cast<std::size_t>(pixels);
+    std::vector<std::uint8_t> out(wider * static_cast<std::size_t>(glyph.rows), 0);
+    for (std::size_t row = 0; row < static_cast<std::size_t>(glyph.rows); ++row) {
+        const std::uint8_t* in = glyph.coverage.data() + row * width;
+        std::uint8_t* to = out.data() + row * wider;
+        for (std::size_t col = 0; col < width; ++col) {
+            for (std::size_t k = 0; k <= static_cast<std::size_t>(pixels); ++k) to[col + k] = std::max(to[col + k], in[col]);
+        }
+    }
+    glyph.coverage = std::move(out);
+    glyph.width = static_cast<std::int32_t>(wider);
+}
+
+void SetAdvance(const SizedFont& font, const FT_GlyphSlotRec& slot, CachedGlyph& glyph) {
+    const std::int64_t advance = (std::int64_t{slot.advance.x} + font.bold_strength + 32) >> 6;
+    glyph.advance = static_cast<std::int32_t>(std::clamp<std::int64_t>(advance, 0, kMaxAdvance));
+}
+
+// A glyph from the strike, as stored; false when its bitmap is in a form not
+// drawn here, so that the outline stands in.
+bool TakeStrikeGlyph(const SizedFont& font, const FT_GlyphSlotRec& slot, CachedGlyph& glyph) {
+    const FT_Bitmap& bitmap = slot.bitmap;
+    CopyCoverage(bitmap, glyph);
+    const bool blank = bitmap.width == 0 || bitmap.rows == 0;
+    if (glyph.coverage.empty() && !blank) return false;
+    SetAdvance(font, slot, glyph);
+    Embolden(glyph, static_cast<std::int32_t>(font.bold_strength >> 6));
+    glyph.left = slot.bitmap_left;
+    glyph.top = slot.bitmap_top;
+    return true;
+}
+
 // A glyph that cannot be loaded or rendered keeps what it has so far: no
 // pixels, and its advance once that is known.
 CachedGlyph RenderGlyph(SizedFont& font, FT_UInt index) {
@@ -238,8 +287,12 @@ CachedGlyph RenderGlyph(SizedFont& font, FT_UInt index) {
     FT_Face face = font.file->face.get();
     if (!SetCharSize(*font.file, font.char_size) || FT_Load_Glyph(face, index, font.load_flags) != 0) return glyph;
     FT_GlyphSlot slot = face->glyph;
-    const std::int64_t advance = (std::int64_t{slot->advance.x} + font.bold_strength + 32) >> 6;
-    glyph.advance = static_cast<std::int32_t>(std::clamp<std::int64_t>(advance, 0, kMaxAdvance));
+    if (slot->format == FT_GLYPH_FORMAT_BITMAP && font.info.strike) {
+        if (TakeStrikeGlyph(font, *slot, glyph)) return glyph;
+        glyph = CachedGlyph{};
+        if (FT_Load_Glyph(face, index, font.load_flags | FT_LOAD_NO_BITMAP) != 0) return glyph;
+    }
+    SetAdvance(font, *slot, glyph);
     if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return glyph;
     Synthesise(font, slot->outline);
     if (FT_Render_Glyph(slot, font.render_mode) != 0) return glyph;
@@ -308,8 +361,11 @@ SizedFont FontEngine::Impl::MakeFont(const FontRequest& request) {
     info.bilevel = request.quality == FontQuality::kNonAntialiased ||
                    (request.quality == FontQuality::kDefault && info.gasp_flags >= 0 &&
                     (info.gasp_flags & FT_GASP_DO_GRAY) == 0);
+    // A sheared strike glyph would be a new drawing, so synthetic italic keeps to the outlines.
+    info.strike = !info.synthetic_italic && HasStrike(face, font.char_size);
     // Bilevel glyphs take the full hinting meant for them, as on the classic platform.
-    font.load_flags = FT_LOAD_NO_BITMAP | (info.bilevel ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
+    font.load_flags = (info.strike ? FT_LOAD_DEFAULT : FT_LOAD_NO_BITMAP) |
+                      (info.bilevel ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
     font.render_mode = info.bilevel ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL;
     if (info.synthetic_bold) font.bold_strength = 64 * std::max<FT_Pos>(MulDivRound(font.char_size, 1, 64 * 24), 1);
     return font;

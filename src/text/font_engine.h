@@ -56,7 +56,8 @@ struct FaceInfo {
     std::int32_t index = 0;  // of the face within the file
     std::int32_t pixels_per_em = 0;  // rounded to whole pixels
     std::int32_t gasp_flags = -1;    // of the face at that size; -1: no gasp table
-    bool bilevel = false;            // glyphs rendered with coverage 0 or 255 only
+    bool bilevel = false;            // outline glyphs rendered with coverage 0 or 255 only
+    bool strike = false;             // the face has an embedded bitmap strike at this size
     bool synthetic_bold = false;
     bool synthetic_italic = false;
 };

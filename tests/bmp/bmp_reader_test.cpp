@@ -165,14 +165,95 @@ TEST(BmpReaderTest, SixteenBitsWithoutBitFieldsKeepNoMasks) {
     EXPECT_EQ(dib.masks, (std::array<std::uint32_t, 3>{}));
 }
 
-TEST(BmpReaderTest, PixelsStartRightAfterTheTableWhateverTheOffsetSays) {
+TEST(BmpReaderTest, PixelsStartRightAfterTheTableWhenTheOffsetCannotBeBelieved) {
     const auto rows = PatternRows(16);
-    for (const std::uint32_t offset : {0u, 14u, 1078u + 4u, 0xFFFFFFFFu}) {
+    // Before the end of the headers, at the end of the file, and far past it.
+    for (const std::uint32_t offset : {0u, 14u, 53u, 1094u, 0xFFFFFFFFu}) {
         SCOPED_TRACE(offset);
         const auto bytes =
             BmpBuilder().FileHeader(offset).InfoHeader(Small8Bit()).Table(Grays(256)).Pixels(rows).Build();
         EXPECT_EQ(Bytes(ReadBmp(bytes).pixels.bytes()), rows);
     }
+}
+
+// A table of `stored` entries of Grays(stored), padded with black to `entries`.
+std::vector<RgbQuad> CutTable(std::size_t stored, std::size_t entries) {
+    std::vector<RgbQuad> table = Grays(stored);
+    table.resize(entries, RgbQuad{});
+    return table;
+}
+
+std::vector<std::uint8_t> Padded(std::vector<std::uint8_t> bytes, std::size_t size) {
+    bytes.resize(size, 0);
+    return bytes;
+}
+
+struct OffsetCase {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    std::vector<RgbQuad> table;
+    std::vector<std::uint8_t> pixels;
+};
+
+// Files whose pixel offset is believed: it lies inside the file and at or
+// after the table's end, and a table of no stated length stops there.
+std::vector<OffsetCase> OffsetCases() {
+    const auto rows = PatternRows(16);
+    const std::vector<std::uint8_t> junk{2, 5, 2, 5, 2, 5};  // as run lengths: two runs of index 5
+    InfoFields counted = Small8Bit();
+    counted.colors_used = 3;
+    const InfoFields deep{.width = 2, .height = 2, .bit_count = 24};
+    const InfoFields rle8{.width = 4, .height = 2, .bit_count = 8, .compression = kBiRle8};
+    const InfoFields rle4{.width = 4, .height = 1, .bit_count = 4, .compression = kBiRle4};
+    const std::vector<std::uint8_t> rle8_data{4, 7, 0, 0, 4, 9, 0, 1}, rle4_data{4, 0x12, 0, 1};
+    const auto core8 = [](std::size_t stored) { return BmpBuilder().FileHeader().CoreHeader(7, 2, 8).Table(Grays(stored), 3); };
+    return {
+        {"GapAfterTheFullTable",
+         BmpBuilder().FileHeader().InfoHeader(Small8Bit()).Table(Grays(256)).Bytes(junk).Pixels(rows).Build(),
+         Grays(256), rows},
+        {"OffsetInsideThePixelRows",
+         BmpBuilder().FileHeader(1078 + 4).InfoHeader(Small8Bit()).Table(Grays(256)).Pixels(rows).Build(),
+         Grays(256), Padded({rows.begin() + 4, rows.end()}, 16)},
+        {"GapAfterACountedTable",
+         BmpBuilder().FileHeader().InfoHeader(counted).Table(Grays(3)).Bytes(junk).Pixels(rows).Build(),
+         Grays(3), rows},
+        {"GapInADeepPicture", BmpBuilder().FileHeader().InfoHeader(deep).Bytes(junk).Pixels(rows).Build(), {}, rows},
+        {"CoreTableOf16", core8(16).Pixels(rows).Build(), CutTable(16, 256), rows},
+        {"CoreTableOfNone", core8(0).Pixels(rows).Build(), CutTable(0, 256), rows},
+        {"CoreTableEndingInsideAnEntry",
+         BmpBuilder().FileHeader().CoreHeader(7, 2, 4).Table(Grays(5), 3).Bytes({1, 2}).Pixels(PatternRows(8)).Build(),
+         CutTable(5, 16), PatternRows(8)},
+        {"UncountedInfoTableOf2",
+         BmpBuilder().FileHeader().InfoHeader(Small8Bit()).Table(Grays(2)).Pixels(rows).Build(), CutTable(2, 256),
+         rows},
+        {"Rle8AfterAGap",
+         BmpBuilder().FileHeader().InfoHeader(rle8).Table(Grays(256)).Bytes(junk).Pixels(rle8_data).Build(),
+         Grays(256), {7, 7, 7, 7, 9, 9, 9, 9}},
+        {"Rle4AfterAGap",
+         BmpBuilder().FileHeader().InfoHeader(rle4).Table(Grays(16)).Bytes(junk).Pixels(rle4_data).Build(),
+         Grays(16), {0x12, 0x12, 0, 0}},
+    };
+}
+
+TEST(BmpReaderTest, PixelsStartAtABelievedOffset) {
+    for (const OffsetCase& c : OffsetCases()) {
+        SCOPED_TRACE(c.name);
+        const Dib dib = ReadBmp(c.bytes);
+        EXPECT_EQ(dib.palette, c.table);
+        EXPECT_EQ(Bytes(dib.pixels.bytes()), c.pixels);
+    }
+}
+
+// The offset, not the table, says where the pixels start: a counted table
+// that reaches past it is read whole, and the offset is ignored.
+TEST(BmpReaderTest, OffsetInsideACountedTableIsIgnored) {
+    InfoFields f = Small8Bit();
+    f.colors_used = 3;
+    const auto rows = PatternRows(16);
+    const auto bytes = BmpBuilder().FileHeader(14 + 40 + 8).InfoHeader(f).Table(Grays(3)).Pixels(rows).Build();
+    const Dib dib = ReadBmp(bytes);
+    EXPECT_EQ(dib.palette, Grays(3));
+    EXPECT_EQ(Bytes(dib.pixels.bytes()), rows);
 }
 
 TEST(BmpReaderTest, ImageSizeOfUncompressedPictureIsNotUsed) {
@@ -262,6 +343,9 @@ std::vector<Malformed> MalformedCases() {
         {"EndsInMasks", cut(with_masks, 54 + 8), kReadError},
         {"EndsInTable", cut(eight_bit, 54 + 1023), kReadError},
         {"EndsInCoreTable", cut(core_8_bit, 26 + 767), kReadError},
+        // An offset at the end of the file cannot cut the table short.
+        {"CoreTableOf16EndingTheFile", BmpBuilder().FileHeader().CoreHeader(2, 2, 8).Table(Grays(16), 3).Build(),
+         kReadError},
         {"HeaderLength0", Picture({.size = 0}), kInvalid},
         {"HeaderLength11", Picture({.size = 11}), kInvalid},
         {"HeaderLength13", Picture({.size = 13}), kInvalid},

@@ -1,14 +1,18 @@
 // The font engine on the system's faces: cells and bars, advances without
 // kerning, coverage inside the cell, grey or bilevel edges, synthetic styles,
-// family fallback, malformed UTF-8 and extreme heights.
+// glyphs from embedded bitmap strikes, family fallback, malformed UTF-8 and
+// extreme heights.
 
 #include "text/font_engine.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +29,8 @@ FontRequest Request(std::int32_t height, bool bold = false, bool italic = false)
 }
 
 FontEngine& Engine() { return FontEngine::Instance(); }
+
+std::int32_t FontHeightOf8Points() { return -((8 * kPixelsPerInch + 36) / 72); }
 
 bool DefaultIsDejaVuSans() {
     return Engine().Face(Request(-11)).file.ends_with("/DejaVuSans.ttf");
@@ -229,6 +235,151 @@ TEST(FontEngineTest, SyntheticStylesChangePixelsAndBoldWidensAdvances) {
         }
     }
     if (!saw_bold || !saw_italic) GTEST_SKIP() << "every face asked for had its own bold or italic";
+}
+
+// ---- Glyphs from a bitmap strike ----
+
+// AR PL UMing (installed by the setup step) has bitmap strikes at 11 to 16
+// pixels per em, and a gasp table that asks for grey at every size.
+const std::string kStrikeFamily = "AR PL UMing CN";
+
+// A glyph as the face file itself holds it, read straight from FreeType.
+struct StoredGlyph {
+    std::int32_t advance = 0, left = 0, top = 0, width = 0, rows = 0;
+    std::vector<std::uint8_t> coverage;  // 0 or 255, rows x width
+};
+
+class StoredFace {
+public:
+    StoredFace(const FaceInfo& info) {
+        EXPECT_EQ(FT_Init_FreeType(&library_), 0);
+        EXPECT_EQ(FT_New_Face(library_, info.file.c_str(), info.index, &face_), 0);
+    }
+    ~StoredFace() {
+        if (face_ != nullptr) FT_Done_Face(face_);
+        FT_Done_FreeType(library_);
+    }
+    StoredFace(const StoredFace&) = delete;
+    StoredFace& operator=(const StoredFace&) = delete;
+
+    std::vector<std::int32_t> StrikeSizes() const {
+        std::vector<std::int32_t> sizes;
+        for (FT_Int i = 0; i < face_->num_fixed_sizes; ++i) {
+            sizes.push_back(static_cast<std::int32_t>((face_->available_sizes[i].y_ppem + 32) / 64));
+        }
+        return sizes;
+    }
+
+    // The strike's own bits and advance; nothing when the strike lacks the glyph.
+    std::optional<StoredGlyph> FromStrike(std::int32_t pixels_per_em, char32_t code) const {
+        if (FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(pixels_per_em)) != 0 ||
+            FT_Load_Char(face_, code, FT_LOAD_SBITS_ONLY) != 0) {
+            return std::nullopt;
+        }
+        const FT_GlyphSlot slot = face_->glyph;
+        const FT_Bitmap& bitmap = slot->bitmap;
+        EXPECT_EQ(bitmap.pixel_mode, FT_PIXEL_MODE_MONO);
+        StoredGlyph glyph{static_cast<std::int32_t>(slot->advance.x / 64), slot->bitmap_left, slot->bitmap_top,
+                          static_cast<std::int32_t>(bitmap.width), static_cast<std::int32_t>(bitmap.rows), {}};
+        for (std::uint32_t row = 0; row < bitmap.rows; ++row) {
+            const unsigned char* bits = bitmap.buffer + std::ptrdiff_t(row) * bitmap.pitch;
+            for (std::uint32_t col = 0; col < bitmap.width; ++col) {
+                glyph.coverage.push_back((bits[col / 8] & (0x80 >> (col % 8))) != 0 ? 255 : 0);
+            }
+        }
+        return glyph;
+    }
+
+    // The advance of the glyph's outline, hinted at the size.
+    std::int32_t OutlineAdvance(std::int32_t pixels_per_em, char32_t code) const {
+        EXPECT_EQ(FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(pixels_per_em)), 0);
+        EXPECT_EQ(FT_Load_Char(face_, code, FT_LOAD_NO_BITMAP), 0);
+        return static_cast<std::int32_t>((face_->glyph->advance.x + 32) / 64);
+    }
+
+private:
+    FT_Library library_ = nullptr;
+    FT_Face face_ = nullptr;
+};
+
+// Synthetic bold widens a stored glyph by whole pixels, its left edge kept.
+StoredGlyph Widened(StoredGlyph glyph, std::int32_t pixels) {
+    std::vector<std::uint8_t> out;
+    for (std::int32_t row = 0; row < glyph.rows; ++row) {
+        for (std::int32_t col = 0; col < glyph.width + pixels; ++col) {
+            std::uint8_t v = 0;
+            for (std::int32_t from = std::max(col - pixels, 0); from <= std::min(col, glyph.width - 1); ++from) {
+                v = std::max(v, glyph.coverage[std::size_t(row * glyph.width + from)]);
+            }
+            out.push_back(v);
+        }
+    }
+    glyph.coverage = out;
+    glyph.width += pixels;
+    glyph.advance += pixels;
+    return glyph;
+}
+
+TEST(FontEngineStrikeTest, TheFaceHasStrikesAt11To16AndEightPointsAsksFor11) {
+    const FaceInfo info = Engine().Face({kStrikeFamily, FontHeightOf8Points()});
+    ASSERT_TRUE(info.file.ends_with("/uming.ttc")) << "AR PL UMing resolved to " << info.file;
+    EXPECT_EQ(StoredFace(info).StrikeSizes(), (std::vector<std::int32_t>{11, 12, 13, 14, 15, 16}));
+    EXPECT_EQ(info.pixels_per_em, 11);
+    EXPECT_TRUE(info.strike);
+    EXPECT_FALSE(Engine().Face({kStrikeFamily, -27}).strike);
+}
+
+// Each glyph the strike holds is its stored bits and advance, bilevel though
+// the gasp table asks for grey; a size without a strike, and a glyph that the
+// strike lacks (U+0102), come from the outline, grey.
+TEST(FontEngineStrikeTest, GlyphsTheStrikeHoldsAreItsBitsAndAdvances) {
+    struct Case { std::int32_t height; bool bold; std::string text; bool from_strike; };
+    const std::vector<Case> cases{
+        {-11, false, "0123456789", true},  // 8 points
+        {-13, false, "0123456789", true},  // 10 points: the strike's digits are 6 px, the outline's 7
+        {-11, true, "80", true},
+        {-13, true, "EU2 MPI", true},
+        {-27, false, "80", false},         // 20 points: no strike
+        {-11, false, "\xC4\x82", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.height << (c.bold ? " bold " : " ") << testing::PrintToString(c.text));
+        const FontRequest font{kStrikeFamily, c.height, c.bold};
+        const FaceInfo info = Engine().Face(font);
+        ASSERT_TRUE(info.file.ends_with("/uming.ttc"));
+        const StoredFace stored(info);
+        const TextLayout layout = Engine().Layout(font, c.text);
+        const std::int32_t bold_pixels = info.synthetic_bold ? 1 : 0;  // 1/24 em, at least 1 px
+        EXPECT_EQ(c.bold, info.synthetic_bold);
+        std::int32_t pen = 0;
+        std::size_t placed = 0;
+        for (std::size_t pos = 0; pos < c.text.size();) {
+            char32_t code = static_cast<unsigned char>(c.text[pos++]);
+            if (code >= 0xC0) code = ((code & 0x1F) << 6) | (static_cast<unsigned char>(c.text[pos++]) & 0x3F);
+            const auto strike = stored.FromStrike(info.pixels_per_em, code);
+            ASSERT_EQ(strike.has_value(), c.from_strike);
+            if (!c.from_strike) {
+                pen += stored.OutlineAdvance(info.pixels_per_em, code) + bold_pixels;
+                continue;
+            }
+            const StoredGlyph want = Widened(*strike, bold_pixels);
+            if (want.coverage.empty()) {
+                pen += want.advance;
+                continue;
+            }
+            ASSERT_LT(placed, layout.glyphs.size());
+            const PlacedGlyph& got = layout.glyphs[placed++];
+            EXPECT_EQ(got.left, pen + want.left);
+            EXPECT_EQ(got.top, want.top);
+            ASSERT_EQ(got.width, want.width);
+            ASSERT_EQ(got.rows, want.rows);
+            EXPECT_EQ(std::vector<std::uint8_t>(got.coverage, got.coverage + want.coverage.size()), want.coverage);
+            pen += want.advance;
+        }
+        EXPECT_EQ(layout.width, pen);
+        EXPECT_EQ(Engine().TextWidth(font, c.text), pen);
+        EXPECT_EQ(OnlyFullOrNone(CoverageOf(layout)), c.from_strike);
+    }
 }
 
 // An unknown family is not an error: fontconfig falls back to the default face.
