@@ -30,6 +30,26 @@ struct RunOptions {
     std::optional<rlim_t> file_size_limit;  // bytes
     Stdout out = Stdout::Captured;
     std::vector<std::pair<std::string, std::string>> environment;  // set for the program only
+    std::filesystem::path program = PINCHART_PROGRAM;
+};
+
+// A copy of the program in a folder that every user can reach, for runs as
+// another user: the build tree may lie under a home that only its owner may
+// enter. The program needs nothing else of the build tree.
+class ReachableProgram {
+public:
+    ReachableProgram() {
+        std::filesystem::copy_file(PINCHART_PROGRAM, path_);
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                                std::filesystem::perms::group_exec |
+                                                std::filesystem::perms::others_read |
+                                                std::filesystem::perms::others_exec);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    ScratchDir folder_;
+    std::filesystem::path path_ = folder_ / "pinchart";
 };
 
 struct RunResult {
@@ -67,7 +87,7 @@ inline RunResult RunProgram(const std::filesystem::path& folder, const RunOption
         }
         if (options.user && (setgid(*options.user) != 0 || setuid(*options.user) != 0)) _exit(126);
         for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
-        execl(PINCHART_PROGRAM, "pinchart", static_cast<char*>(nullptr));
+        execl(options.program.c_str(), "pinchart", static_cast<char*>(nullptr));
         _exit(127);
     }
     if (pipe_fds[0] >= 0) {
