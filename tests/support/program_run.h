@@ -4,6 +4,7 @@
 // limit or with variables added to its environment.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,10 +65,10 @@ inline std::string PlainBaseFile(std::int32_t height = 520, TColor color = 0x556
     return {bytes.begin(), bytes.end()};
 }
 
-inline RunResult RunProgram(const std::filesystem::path& folder, const RunOptions& options = {}) {
+// Starts the program in `folder` and returns its process id.
+inline pid_t StartProgram(const std::filesystem::path& folder, const RunOptions& options = {},
+                          int* pipe_fds = nullptr) {
     const std::filesystem::path capture = folder.parent_path() / ".stdout";
-    int pipe_fds[2] = {-1, -1};
-    if (options.out == Stdout::BrokenPipe && pipe(pipe_fds) != 0) return {};
     const pid_t child = fork();
     if (child == 0) {
         if (chdir(folder.c_str()) != 0) _exit(126);
@@ -85,15 +86,22 @@ inline RunResult RunProgram(const std::filesystem::path& folder, const RunOption
             const rlimit limit{*options.file_size_limit, *options.file_size_limit};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
+        // The program starts as from a shell: no signal ignored or held back.
+        for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(sig, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
         if (options.user && (setgid(*options.user) != 0 || setuid(*options.user) != 0)) _exit(126);
         for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
         execl(options.program.c_str(), "pinchart", static_cast<char*>(nullptr));
         _exit(127);
     }
-    if (pipe_fds[0] >= 0) {
-        close(pipe_fds[0]);
-        close(pipe_fds[1]);
-    }
+    return child;
+}
+
+// Waits for a program that StartProgram started and collects what it left.
+inline RunResult WaitProgram(pid_t child, const std::filesystem::path& folder, const RunOptions& options = {}) {
+    const std::filesystem::path capture = folder.parent_path() / ".stdout";
     int status = 0;
     waitpid(child, &status, 0);
     RunResult result;
@@ -102,6 +110,17 @@ inline RunResult RunProgram(const std::filesystem::path& folder, const RunOption
     if (options.out == Stdout::Captured) result.out = ReadFile(capture);
     std::filesystem::remove(capture);
     return result;
+}
+
+inline RunResult RunProgram(const std::filesystem::path& folder, const RunOptions& options = {}) {
+    int pipe_fds[2] = {-1, -1};
+    if (options.out == Stdout::BrokenPipe && pipe(pipe_fds) != 0) return {};
+    const pid_t child = StartProgram(folder, options, pipe_fds);
+    if (pipe_fds[0] >= 0) {
+        close(pipe_fds[0]);
+        close(pipe_fds[1]);
+    }
+    return WaitProgram(child, folder, options);
 }
 
 }  // namespace pinchart::test
