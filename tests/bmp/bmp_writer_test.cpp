@@ -69,7 +69,7 @@ TEST(BmpWriterTest, CanonicalFilesRoundTripByteForByte) {
 }
 
 TEST(BmpWriterTest, CoreHeaderStaysACoreHeader) {
-    for (const std::uint16_t bits : {1, 4, 8, 24}) {
+    for (const std::uint16_t bits : {std::uint16_t{1}, std::uint16_t{4}, std::uint16_t{8}, std::uint16_t{24}}) {
         SCOPED_TRACE(bits);
         const auto bytes = CoreFile(bits);
         EXPECT_EQ(EncodeBmp(ReadBmp(bytes)), bytes);
