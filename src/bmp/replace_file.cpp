@@ -44,13 +44,13 @@ fs::path FollowLinks(const fs::path& chart) {
 }
 
 // A hidden name that no earlier run could have chosen.
-std::string RandomTempName(const std::string& name) {
+std::string RandomTempName(const std::string& name, const fs::path& chart) {
     std::array<std::uint8_t, 12> random{};
     std::size_t got = 0;
     while (got < random.size()) {
         const ssize_t n = ::getrandom(random.data() + got, random.size() - got, 0);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw EFCreateError(name, errno);
+        if (n < 0) throw EFCreateError(chart, errno);
         got += static_cast<std::size_t>(n);
     }
     std::string out = "." + name.substr(0, kMaxStemBytes) + ".";
@@ -97,7 +97,7 @@ ReplacementFile::ReplacementFile(const fs::path& destination) : chart_(destinati
     if (file_.valid() && ::access(ProcPath(file_.get()).c_str(), F_OK) != 0) file_ = UniqueFd();
     if (!file_.valid()) {
         const HeldTerminationSignals held;
-        temp_name_ = RandomTempName(name_);
+        temp_name_ = RandomTempName(name_, chart_);
         file_ = UniqueFd(::openat(folder_.get(), temp_name_.c_str(),
                                   O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         if (!file_.valid()) throw EFCreateError(chart_, errno);
@@ -144,7 +144,7 @@ void ReplacementFile::Commit() {
         replaces_ = true;  // a file appeared meanwhile: replace it
     }
     if (!named_) {
-        temp_name_ = RandomTempName(name_);
+        temp_name_ = RandomTempName(name_, chart_);
         if (::linkat(AT_FDCWD, ProcPath(file_.get()).c_str(), folder_.get(), temp_name_.c_str(),
                      AT_SYMLINK_FOLLOW) != 0) {
             throw EFCreateError(chart_, errno);

@@ -141,6 +141,18 @@ TEST_F(ReplaceRun, ReplacementKeepsWhatAPlainOverwriteKeeps) {
              EXPECT_EQ(ReadFile(top / kVvcName), kEarlier);
              EXPECT_EQ(StatOf(top / kVvcName).mode & 0777, 0444u);
          }},
+        // The new chart is made in the folder, so the folder must be writable too.
+        {"a writable chart in a folder the user may not write is refused and unchanged", false, root,
+         [root](const fs::path& top) {
+             WriteFile(top / kVvcName, kEarlier);
+             if (root) {
+                 ASSERT_EQ(::chown((top / kVvcName).c_str(), kNobody, kNobody), 0);
+             } else {
+                 fs::permissions(top, fs::perms::owner_write, fs::perm_options::remove);
+             }
+         },
+         [](const fs::path& top) { return CreateError(top / kVvcName, "Permission denied"); },
+         [](const fs::path& top) { EXPECT_EQ(ReadFile(top / kVvcName), kEarlier); }},
         {"a folder in the chart's place is refused", false, false,
          [](const fs::path& top) { fs::create_directories(top / kVvcName / "inside"); },
          [](const fs::path& top) { return CreateError(top / kVvcName, "Is a directory"); },
@@ -253,10 +265,11 @@ void KilledRun::KillAtRandomMoments(const std::vector<int>& signals, bool unname
             SCOPED_TRACE(std::string(strsignal(sig)) + ", run " + std::to_string(i));
             WriteFile(top_ / kVvcName, kEarlier);
             WriteFile(top_ / kMpiName, kEarlier);
-            const pid_t child = test::StartProgram(work_, options);
+            const test::StartedProgram started = test::StartProgram(work_, options);
+            ASSERT_GT(started.pid, 0);
             std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
-            ::kill(child, sig);
-            const RunResult run = test::WaitProgram(child, work_, options);
+            ::kill(started.pid, sig);
+            const RunResult run = test::WaitProgram(started);
             EXPECT_TRUE(run.signal == sig || (run.exit_status == 0 && run.out.empty()));
 
             const std::string vvc = ReadFile(top_ / kVvcName), mpi = ReadFile(top_ / kMpiName);

@@ -65,17 +65,29 @@ inline std::string PlainBaseFile(std::int32_t height = 520, TColor color = 0x556
     return {bytes.begin(), bytes.end()};
 }
 
-// Starts the program in `folder` and returns its process id.
-inline pid_t StartProgram(const std::filesystem::path& folder, const RunOptions& options = {},
-                          int* pipe_fds = nullptr) {
-    const std::filesystem::path capture = folder.parent_path() / ".stdout";
-    const pid_t child = fork();
-    if (child == 0) {
+struct StartedProgram {
+    pid_t pid = -1;
+    std::filesystem::path capture;  // its standard output, when captured
+};
+
+// Starts the program in `folder`. A captured standard output goes to a file
+// of its own under the system's temporary folder, never beside the charts.
+inline StartedProgram StartProgram(const std::filesystem::path& folder, const RunOptions& options = {},
+                                   int* pipe_fds = nullptr) {
+    StartedProgram started;
+    int capture_fd = -1;
+    if (options.out == Stdout::Captured) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "pinchart-stdout-XXXXXX").string();
+        capture_fd = mkstemp(pattern.data());
+        if (capture_fd < 0) return started;
+        started.capture = pattern;
+    }
+    started.pid = fork();
+    if (started.pid == 0) {
         if (chdir(folder.c_str()) != 0) _exit(126);
         if (options.out == Stdout::Captured) {
-            const int fd = open(capture.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(fd, STDOUT_FILENO);
-            close(fd);
+            dup2(capture_fd, STDOUT_FILENO);
+            close(capture_fd);
         } else if (options.out == Stdout::Closed) {
             close(STDOUT_FILENO);
         } else {
@@ -96,31 +108,34 @@ inline pid_t StartProgram(const std::filesystem::path& folder, const RunOptions&
         execl(options.program.c_str(), "pinchart", static_cast<char*>(nullptr));
         _exit(127);
     }
-    return child;
+    if (capture_fd >= 0) close(capture_fd);
+    return started;
 }
 
-// Waits for a program that StartProgram started and collects what it left.
-inline RunResult WaitProgram(pid_t child, const std::filesystem::path& folder, const RunOptions& options = {}) {
-    const std::filesystem::path capture = folder.parent_path() / ".stdout";
-    int status = 0;
-    waitpid(child, &status, 0);
+// Waits for a program that StartProgram started and collects its output.
+inline RunResult WaitProgram(const StartedProgram& started) {
     RunResult result;
+    if (started.pid < 0) return result;
+    int status = 0;
+    waitpid(started.pid, &status, 0);
     if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-    if (options.out == Stdout::Captured) result.out = ReadFile(capture);
-    std::filesystem::remove(capture);
+    if (!started.capture.empty()) {
+        result.out = ReadFile(started.capture);
+        std::filesystem::remove(started.capture);
+    }
     return result;
 }
 
 inline RunResult RunProgram(const std::filesystem::path& folder, const RunOptions& options = {}) {
     int pipe_fds[2] = {-1, -1};
     if (options.out == Stdout::BrokenPipe && pipe(pipe_fds) != 0) return {};
-    const pid_t child = StartProgram(folder, options, pipe_fds);
+    const StartedProgram started = StartProgram(folder, options, pipe_fds);
     if (pipe_fds[0] >= 0) {
         close(pipe_fds[0]);
         close(pipe_fds[1]);
     }
-    return WaitProgram(child, folder, options);
+    return WaitProgram(started);
 }
 
 }  // namespace pinchart::test
