@@ -5,7 +5,12 @@ For base pictures of 1700 x 520, 6800 x 2080 and 13600 x 4160 at 24 bits per
 pixel it alternates runs of pinchart, of the floor program (the same bytes read
 twice and written to the two chart files) and of `cat` doing the same, and
 prints the median time of each, the ratios pinchart / floor, and the peak
-memory of pinchart against the picture's pixel bytes.
+memory of pinchart against the picture's pixel bytes. It does so in two modes:
+"replace", where the charts of the previous run are there to be replaced (the
+usual rerun; the floor and `cat` truncate and overwrite them in place), and
+"fresh", where the charts are removed before each run (outside the timing).
+Each command works in a folder of its own, so each replaces its own earlier
+charts; the runs of the three alternate.
 
 The Google Benchmark cases for load, draw and save of the typical picture are
 built alongside: run DIR/bench/chart_bench.
@@ -53,30 +58,50 @@ def main():
     floor = os.path.join(build, "bench", "io_floor")
     cat = "cat Tarvelin.bmp > '../Tarvelin EU2 VVC.bmp' && cat Tarvelin.bmp > '../Tarvelin EU2 MPI.bmp'"
 
-    print(f"{'picture':>13} {'pinchart':>10} {'floor':>9} {'cat':>9} {'/floor':>7} {'/cat':>6} "
+    print(f"{'picture':>13} {'mode':>7} {'pinchart':>10} {'floor':>9} {'cat':>9} {'/floor':>7} {'/cat':>6} "
           f"{'peak MB':>8} {'pixels MB':>9} {'peak/px':>8}")
+    charts = ["Tarvelin EU2 VVC.bmp", "Tarvelin EU2 MPI.bmp"]
+    commands = {"pinchart": ([program], False), "floor": ([floor], False), "cat": (cat, True)}
     for width, height in SIZES:
-        with tempfile.TemporaryDirectory(dir=os.path.join(root, "build-release")) as top:
-            work = os.path.join(top, "work")
-            os.mkdir(work)
-            subprocess.run([os.path.join(build, "make_sample"), os.path.join(work, "Tarvelin.bmp"),
-                            str(width), str(height)], check=True)
+        with tempfile.TemporaryDirectory(dir=os.path.join(root, "build-release")) as scratch:
+            # Each command replaces its own earlier charts, as a rerun does.
+            tops = {name: os.path.join(scratch, name) for name in commands}
+            base = os.path.join(scratch, "Tarvelin.bmp")
+            subprocess.run([os.path.join(build, "make_sample"), base, str(width), str(height)], check=True)
+            for top in tops.values():
+                os.makedirs(os.path.join(top, "work"))
+                shutil.copyfile(base, os.path.join(top, "work", "Tarvelin.bmp"))
             pixel_bytes = (width * 24 + 31) // 32 * 4 * height
-            times = {"pinchart": [], "floor": [], "cat": []}
-            peaks = []
-            timed([program], work)  # warm the page cache and the font cache
-            for _ in range(args.runs):
-                t, peak = timed([program], work)
-                times["pinchart"].append(t)
-                peaks.append(peak)
-                times["floor"].append(timed([floor], work)[0])
-                times["cat"].append(timed(cat, work, shell=True)[0])
-            med = {k: statistics.median(v) for k, v in times.items()}
-            peak = max(peaks)
-            print(f"{width:>6} x {height:<5} {med['pinchart'] * 1e3:>8.1f}ms {med['floor'] * 1e3:>7.1f}ms "
-                  f"{med['cat'] * 1e3:>7.1f}ms {med['pinchart'] / med['floor']:>7.2f} "
-                  f"{med['pinchart'] / med['cat']:>6.2f} {peak / 1e6:>8.1f} {pixel_bytes / 1e6:>9.1f} "
-                  f"{peak / pixel_bytes:>8.2f}")
+
+            def run(name, mode):
+                top = tops[name]
+                if mode == "fresh":
+                    for chart in charts:
+                        try:
+                            os.unlink(os.path.join(top, chart))
+                        except FileNotFoundError:
+                            pass
+                    os.sync()  # the removal's own work stays out of the timing
+                argv, shell = commands[name]
+                return timed(argv, os.path.join(top, "work"), shell)
+
+            for name in commands:
+                run(name, "replace")  # warm the page cache and the font cache; leaves charts to replace
+            for mode in ("replace", "fresh"):
+                times = {name: [] for name in commands}
+                peaks = []
+                for _ in range(args.runs):
+                    for name in commands:
+                        t, peak = run(name, mode)
+                        times[name].append(t)
+                        if name == "pinchart":
+                            peaks.append(peak)
+                med = {k: statistics.median(v) for k, v in times.items()}
+                peak = max(peaks)
+                print(f"{width:>6} x {height:<5} {mode:>7} {med['pinchart'] * 1e3:>8.1f}ms "
+                      f"{med['floor'] * 1e3:>7.1f}ms {med['cat'] * 1e3:>7.1f}ms "
+                      f"{med['pinchart'] / med['floor']:>7.2f} {med['pinchart'] / med['cat']:>6.2f} "
+                      f"{peak / 1e6:>8.1f} {pixel_bytes / 1e6:>9.1f} {peak / pixel_bytes:>8.2f}", flush=True)
 
 
 if __name__ == "__main__":

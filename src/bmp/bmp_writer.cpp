@@ -1,25 +1,19 @@
 // Writes BMP files: a small head built in memory, then the pixel rows straight
-// from the picture's buffer, into a temporary file beside the destination that
-// replaces it only once complete.
+// from the picture's buffer, into a file that replaces the destination only
+// once complete.
 
 #include "bmp/bmp_writer.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <limits>
 #include <span>
-#include <string>
 
 #include "bmp/bmp_format.h"
 #include "base/errors.h"
+#include "bmp/replace_file.h"
 
 namespace pinchart {
 
 namespace {
-
-constexpr int kTempNameAttempts = 1000;
 
 void PutU16(std::vector<std::uint8_t>& out, std::uint32_t v) {
     out.push_back(static_cast<std::uint8_t>(v));
@@ -103,69 +97,14 @@ std::vector<std::uint8_t> EncodeHead(const Dib& dib) {
     return out;
 }
 
-// A new file beside the destination, removed again unless it replaces it.
-class TempFile {
-public:
-    explicit TempFile(const std::filesystem::path& destination);
-    ~TempFile();
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-
-    void Write(std::span<const std::uint8_t> bytes);
-    // Closes the file and renames it over the destination.
-    void Replace(const std::filesystem::path& destination);
-
-private:
-    std::filesystem::path path_;
-    int fd_ = -1;
-    bool placed_ = false;
-};
-
-TempFile::TempFile(const std::filesystem::path& destination) {
-    static unsigned serial = 0;
-    std::string stem(".");
-    stem.append(destination.filename().string()).append(".").append(std::to_string(::getpid())).append(".");
-    for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
-        path_ = destination.parent_path() / (stem + std::to_string(serial++) + ".tmp");
-        // 0666 lets the umask decide, as for any new file.
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ >= 0) return;
-        if (errno != EEXIST) throw EFCreateError(destination, errno);
-    }
-    throw EFCreateError(destination, EEXIST);
-}
-
-TempFile::~TempFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!placed_) ::unlink(path_.c_str());
-}
-
-void TempFile::Write(std::span<const std::uint8_t> bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw EWriteError();
-        bytes = bytes.subspan(static_cast<std::size_t>(n));
-    }
-}
-
-void TempFile::Replace(const std::filesystem::path& destination) {
-    const int fd = fd_;
-    fd_ = -1;
-    // A failing close can be the first report of a write that did not reach the disk.
-    if (::close(fd) != 0) throw EWriteError();
-    if (::rename(path_.c_str(), destination.c_str()) != 0) throw EWriteError();
-    placed_ = true;
-}
-
 }  // namespace
 
 void WriteBmpFile(const Dib& dib, const std::filesystem::path& file) {
     const std::vector<std::uint8_t> head = dib.Empty() ? std::vector<std::uint8_t>{} : EncodeHead(dib);
-    TempFile temp(file);
-    temp.Write(head);
-    if (!dib.Empty()) temp.Write(PixelRows(dib));
-    temp.Replace(file);
+    ReplacementFile chart(file);
+    chart.Write(head);
+    if (!dib.Empty()) chart.Write(PixelRows(dib));
+    chart.Commit();
 }
 
 std::vector<std::uint8_t> EncodeBmp(const Dib& dib) {

@@ -9,10 +9,11 @@
 
 namespace pinchart {
 
-// Writes the whole file beside its destination and renames it into place
-// only when complete, so a failure never leaves a partial file behind.
-// Throws EFCreateError when the file cannot be created, EWriteError when it
-// cannot be written to the end. An empty picture writes an empty file.
+// Writes the whole file and puts it in place of the destination only when
+// complete (see ReplacementFile), so a failure never leaves a partial file.
+// Throws EFCreateError when the destination cannot take the file, before
+// anything is written, and EWriteError when the file cannot be written to
+// the end. An empty picture writes an empty file.
 void WriteBmpFile(const Dib& dib, const std::filesystem::path& file);
 
 // The bytes that WriteBmpFile writes.

@@ -6,6 +6,7 @@
 
 #include "base/errors.h"
 #include "canvas/bitmap.h"
+#include "chart/font_warm_up.h"
 #include "chart/pin_layer.h"
 #include "chart/wire_layer.h"
 
@@ -17,10 +18,11 @@ namespace {
 constexpr std::int32_t kCaptionMargin = 20;
 constexpr std::int32_t kCaptionSize = 20;
 
-void MakeChart(ChartVariant variant) {
+void MakeChart(ChartVariant variant, FontWarmUp& fonts) {
     // Freed at the end of the pass, however it ends.
     const auto picture = std::make_unique<TBitmap>();
     picture->LoadFromFile(kBasePicture);
+    fonts.Wait();
     DrawPins(picture->Canvas());
     DrawWires(picture->Canvas(), variant);
     DrawCaption(*picture, variant);
@@ -56,7 +58,9 @@ std::string FailureLine(const Exception& failure) { return std::string(failure.w
 
 void RunCharts(std::FILE* out) {
     try {
-        for (auto variant : {ChartVariant::VVC, ChartVariant::MPI}) MakeChart(variant);
+        // Joined before the failure line is written, and before any save.
+        FontWarmUp fonts;
+        for (auto variant : {ChartVariant::VVC, ChartVariant::MPI}) MakeChart(variant, fonts);
     } catch (const Exception& e) {
         Report(out, e);
     } catch (const std::bad_alloc&) {

@@ -141,11 +141,16 @@ TEST(BmpWriterTest, MissingFolderIsCreateErrorNamingTheChart) {
     }
 }
 
-// The rename onto a folder fails after the whole file is written.
-TEST(BmpWriterTest, FailedRenameIsWriteErrorAndLeavesNoTemporary) {
+// A folder in the chart's place is refused before the file is written.
+TEST(BmpWriterTest, FolderInThePlaceOfTheFileIsCreateErrorAndLeavesNoTemporary) {
     const test::ScratchDir dir;
     std::filesystem::create_directories(dir / "chart.bmp" / "inside");
-    EXPECT_THROW(WriteBmpFile(ReadBmp(CanonicalFile({24, kBiRgb, 1})), dir / "chart.bmp"), EWriteError);
+    try {
+        WriteBmpFile(ReadBmp(CanonicalFile({24, kBiRgb, 1})), dir / "chart.bmp");
+        ADD_FAILURE() << "no failure";
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(e.Message(), "Cannot create file \"" + (dir / "chart.bmp").string() + "\". Is a directory");
+    }
     EXPECT_EQ(test::FileNames(dir.path()), std::vector<std::string>{"chart.bmp"});
 }
 

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,36 @@ const Charts& CleanCharts() {
     return charts;
 }
 
+// A mount point as /proc/self/mountinfo spells it, with its octal escapes undone.
+std::string Unescape(const std::string& field) {
+    std::string out;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size()) {
+            out += static_cast<char>(std::stoi(field.substr(i + 1, 3), nullptr, 8));
+            i += 3;
+        } else {
+            out += field[i];
+        }
+    }
+    return out;
+}
+
+// The deepest visible mount point that holds `folder`, or "" when none does.
+std::string MountHolding(const fs::path& folder) {
+    std::ifstream info("/proc/self/mountinfo");
+    std::string line, best;
+    while (std::getline(info, line)) {
+        std::istringstream fields(line);
+        std::string id, parent, device, root, point;
+        fields >> id >> parent >> device >> root >> point;
+        point = Unescape(point);
+        const auto rel = folder.lexically_relative(point);
+        const bool holds = !rel.empty() && *rel.begin() != "..";
+        if (holds && point.size() > best.size()) best = point;
+    }
+    return best;
+}
+
 std::uintmax_t Pages(std::uintmax_t bytes) {
     const auto page = static_cast<std::uintmax_t>(sysconf(_SC_PAGESIZE));
     return (bytes + page - 1) / page;
@@ -73,12 +105,20 @@ protected:
     }
 
     // Mounts a tmpfs of `pages` pages on the top folder, in a mount namespace
-    // of this test process, so that no mount outlives it. Returns why not.
+    // of this test process, so that no mount outlives it. Only the mount that
+    // holds the top folder is made private, which also works in a chroot
+    // whose root is no mount point. Returns why not.
     std::string MountTmpfs(std::uintmax_t pages) {
         const std::string why = "a small tmpfs needs root; ";
         if (unshare(CLONE_NEWNS) != 0) return why + "cannot unshare the mount namespace: " + std::strerror(errno);
-        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-            return why + "cannot make mounts private: " + std::strerror(errno);
+        const std::string holder = MountHolding(fs::weakly_canonical(top_));
+        if (holder.empty()) {
+            return "no mount holding " + top_.string() +
+                   " is visible here (a chroot on a folder of a larger mount), so a tmpfs mounted on it would "
+                   "show outside this test";
+        }
+        if (mount(nullptr, holder.c_str(), nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            return why + "cannot make " + holder + " private: " + std::strerror(errno);
         }
         const std::string size = "size=" + std::to_string(pages * static_cast<std::uintmax_t>(sysconf(_SC_PAGESIZE)));
         if (mount("tmpfs", top_.c_str(), "tmpfs", 0, size.c_str()) != 0) {

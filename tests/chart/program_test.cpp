@@ -127,7 +127,11 @@ TEST_F(ProgramRun, UnwritableParentFailsAtTheFirstSaveAndSkipsTheSecondPass) {
     fs::permissions(top_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
     RunOptions options;
-    if (geteuid() == 0) options.user = kNobody;  // root would ignore the permission bits
+    const test::ReachableProgram program;
+    if (geteuid() == 0) {
+        options.user = kNobody;  // root would ignore the permission bits
+        options.program = program.path();
+    }
     const auto run = RunProgram(work_, options);
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.out, "EFCreateError: Cannot create file \"" + Vvc().string() + "\". Permission denied\r\n");

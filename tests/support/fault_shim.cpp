@@ -1,15 +1,20 @@
 // A test-only LD_PRELOAD module that injects one fault into a whole run of the
-// program, never linked into it. Right after the run's first rename succeeds
-// (the VVC chart going into place) it does what PINCHART_FAULT says:
+// program, never linked into it. Right after the VVC chart goes into place
+// (the run's first successful rename, or link to a name not starting with a
+// dot) it does what PINCHART_FAULT says:
 //   remove:PATH   removes PATH
 //   replace:PATH  replaces PATH's content by bytes that are not a BMP picture
 //   fsize:BYTES   lowers the file-size limit to BYTES
+// With PINCHART_NO_TMPFILE set, opening an unnamed file (O_TMPFILE) fails as on
+// a file system that lacks them.
 
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -87,4 +92,51 @@ extern "C" int renameat(int from_dir, const char* from, int to_dir, const char* 
 extern "C" int renameat2(int from_dir, const char* from, int to_dir, const char* to, unsigned flags) noexcept {
     static auto* const next = Next<int(int, const char*, int, const char*, unsigned)>("renameat2");
     return AfterRename(next(from_dir, from, to_dir, to, flags));
+}
+
+extern "C" int linkat(int from_dir, const char* from, int to_dir, const char* to, int flags) noexcept {
+    static auto* const next = Next<int(int, const char*, int, const char*, int)>("linkat");
+    const int result = next(from_dir, from, to_dir, to, flags);
+    const char* slash = std::strrchr(to, '/');
+    if ((slash != nullptr ? slash[1] : to[0]) != '.') AfterRename(result);
+    return result;
+}
+
+namespace {
+
+bool DeniesUnnamed(int flags) {
+    return (flags & O_TMPFILE) == O_TMPFILE && std::getenv("PINCHART_NO_TMPFILE") != nullptr;
+}
+
+// The mode argument is there only when the flags ask for one.
+mode_t ModeOf(int flags, std::va_list args) {
+    return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(args, mode_t) : 0;
+}
+
+}  // namespace
+
+extern "C" int openat(int dir, const char* path, int flags, ...) {
+    static auto* const next = Next<int(int, const char*, int, ...)>("openat");
+    std::va_list args;
+    va_start(args, flags);
+    const mode_t mode = ModeOf(flags, args);
+    va_end(args);
+    if (DeniesUnnamed(flags)) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return next(dir, path, flags, mode);
+}
+
+extern "C" int openat64(int dir, const char* path, int flags, ...) {
+    static auto* const next = Next<int(int, const char*, int, ...)>("openat64");
+    std::va_list args;
+    va_start(args, flags);
+    const mode_t mode = ModeOf(flags, args);
+    va_end(args);
+    if (DeniesUnnamed(flags)) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return next(dir, path, flags, mode);
 }

@@ -4,6 +4,7 @@
 // limit or with variables added to its environment.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,6 +32,26 @@ struct RunOptions {
     Stdout out = Stdout::Captured;
     std::vector<std::pair<std::string, std::string>> environment;  // set for the program only
     std::vector<std::string> arguments;                             // after the program's name
+    std::filesystem::path program = PINCHART_PROGRAM;
+};
+
+// A copy of the program in a folder that every user can reach, for runs as
+// another user: the build tree may lie under a home that only its owner may
+// enter. The program needs nothing else of the build tree.
+class ReachableProgram {
+public:
+    ReachableProgram() {
+        std::filesystem::copy_file(PINCHART_PROGRAM, path_);
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                                std::filesystem::perms::group_exec |
+                                                std::filesystem::perms::others_read |
+                                                std::filesystem::perms::others_exec);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    ScratchDir folder_;
+    std::filesystem::path path_ = folder_ / "pinchart";
 };
 
 struct RunResult {
@@ -45,17 +66,29 @@ inline std::string PlainBaseFile(std::int32_t height = 520, TColor color = 0x556
     return {bytes.begin(), bytes.end()};
 }
 
-inline RunResult RunProgram(const std::filesystem::path& folder, const RunOptions& options = {}) {
-    const std::filesystem::path capture = folder.parent_path() / ".stdout";
-    int pipe_fds[2] = {-1, -1};
-    if (options.out == Stdout::BrokenPipe && pipe(pipe_fds) != 0) return {};
-    const pid_t child = fork();
-    if (child == 0) {
+struct StartedProgram {
+    pid_t pid = -1;
+    std::filesystem::path capture;  // its standard output, when captured
+};
+
+// Starts the program in `folder`. A captured standard output goes to a file
+// of its own under the system's temporary folder, never beside the charts.
+inline StartedProgram StartProgram(const std::filesystem::path& folder, const RunOptions& options = {},
+                                   int* pipe_fds = nullptr) {
+    StartedProgram started;
+    int capture_fd = -1;
+    if (options.out == Stdout::Captured) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "pinchart-stdout-XXXXXX").string();
+        capture_fd = mkstemp(pattern.data());
+        if (capture_fd < 0) return started;
+        started.capture = pattern;
+    }
+    started.pid = fork();
+    if (started.pid == 0) {
         if (chdir(folder.c_str()) != 0) _exit(126);
         if (options.out == Stdout::Captured) {
-            const int fd = open(capture.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(fd, STDOUT_FILENO);
-            close(fd);
+            dup2(capture_fd, STDOUT_FILENO);
+            close(capture_fd);
         } else if (options.out == Stdout::Closed) {
             close(STDOUT_FILENO);
         } else {
@@ -66,26 +99,47 @@ inline RunResult RunProgram(const std::filesystem::path& folder, const RunOption
             const rlimit limit{*options.file_size_limit, *options.file_size_limit};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
+        // The program starts as from a shell: no signal ignored or held back.
+        for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(sig, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
         if (options.user && (setgid(*options.user) != 0 || setuid(*options.user) != 0)) _exit(126);
         for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
         std::vector<char*> argv{const_cast<char*>("pinchart")};
         for (const std::string& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
-        execv(PINCHART_PROGRAM, argv.data());
+        execv(options.program.c_str(), argv.data());
         _exit(127);
     }
+    if (capture_fd >= 0) close(capture_fd);
+    return started;
+}
+
+// Waits for a program that StartProgram started and collects its output.
+inline RunResult WaitProgram(const StartedProgram& started) {
+    RunResult result;
+    if (started.pid < 0) return result;
+    int status = 0;
+    waitpid(started.pid, &status, 0);
+    if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    if (!started.capture.empty()) {
+        result.out = ReadFile(started.capture);
+        std::filesystem::remove(started.capture);
+    }
+    return result;
+}
+
+inline RunResult RunProgram(const std::filesystem::path& folder, const RunOptions& options = {}) {
+    int pipe_fds[2] = {-1, -1};
+    if (options.out == Stdout::BrokenPipe && pipe(pipe_fds) != 0) return {};
+    const StartedProgram started = StartProgram(folder, options, pipe_fds);
     if (pipe_fds[0] >= 0) {
         close(pipe_fds[0]);
         close(pipe_fds[1]);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    RunResult result;
-    if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-    if (options.out == Stdout::Captured) result.out = ReadFile(capture);
-    std::filesystem::remove(capture);
-    return result;
+    return WaitProgram(started);
 }
 
 }  // namespace pinchart::test

@@ -1,0 +1,73 @@
+#include "bmp/termination_signals.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace pinchart {
+
+namespace {
+
+constexpr std::array kSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// Read by the handler, so plain storage written only with the signals held.
+std::array<char, 256> removal_name{};
+int removal_folder = -1;
+volatile std::sig_atomic_t removal_armed = 0;
+bool handlers_installed = false;
+
+sigset_t TerminationSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int sig : kSignals) sigaddset(&set, sig);
+    return set;
+}
+
+extern "C" void RemoveThenEnd(int sig) {
+    if (removal_armed != 0) ::unlinkat(removal_folder, removal_name.data(), 0);
+    removal_armed = 0;
+    // The signal is blocked inside its handler: it ends the process on return.
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+void InstallHandlers() {
+    if (handlers_installed) return;
+    handlers_installed = true;
+    for (const int sig : kSignals) {
+        struct sigaction current {};
+        if (sigaction(sig, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
+        struct sigaction action {};
+        action.sa_handler = RemoveThenEnd;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(sig, &action, nullptr);
+    }
+}
+
+}  // namespace
+
+HeldTerminationSignals::HeldTerminationSignals() {
+    const sigset_t set = TerminationSet();
+    pthread_sigmask(SIG_BLOCK, &set, &previous_);
+}
+
+HeldTerminationSignals::~HeldTerminationSignals() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+
+void ArmRemoval(int folder, const std::string& name) {
+    InstallHandlers();
+    const std::size_t n = std::min(name.size(), removal_name.size() - 1);
+    std::memcpy(removal_name.data(), name.data(), n);
+    removal_name[n] = '\0';
+    removal_folder = folder;
+    removal_armed = 1;
+}
+
+void DisarmRemoval() { removal_armed = 0; }
+
+}  // namespace pinchart
