@@ -33,8 +33,8 @@ using test::RunResult;
 using test::Stdout;
 using test::WriteFile;
 
-const std::string kVvcName = "Tarvelin EU2 VVC.bmp";
-const std::string kMpiName = "Tarvelin EU2 MPI.bmp";
+using test::kMpiName;
+using test::kVvcName;
 const std::string kEarlierVvc = "earlier VVC chart";
 const std::string kEarlierMpi = "earlier MPI chart";
 const std::string kWriteError = "EWriteError: Stream write error\r\n";

@@ -24,7 +24,9 @@ using test::Stdout;
 using test::WriteFile;
 
 constexpr TColor kGround = 0x556677;
-constexpr uid_t kNobody = 65534;
+using test::kMpiName;
+using test::kNobody;
+using test::kVvcName;
 
 std::string BasePicture(std::int32_t height = 520) { return test::PlainBaseFile(height, kGround); }
 
@@ -34,8 +36,8 @@ class ProgramRun : public ::testing::Test {
 protected:
     void SetUp() override { fs::create_directory(work_); }
 
-    fs::path Vvc() const { return top_ / "Tarvelin EU2 VVC.bmp"; }
-    fs::path Mpi() const { return top_ / "Tarvelin EU2 MPI.bmp"; }
+    fs::path Vvc() const { return top_ / kVvcName; }
+    fs::path Mpi() const { return top_ / kMpiName; }
     std::vector<std::string> TopFiles() const { return test::FileNames(top_); }
 
     test::ScratchDir scratch_;
@@ -47,7 +49,7 @@ TEST_F(ProgramRun, SuccessWritesExactlyTheTwoChartsAndNothingElse) {
     const auto run = RunProgram(work_);
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(TopFiles(), (std::vector<std::string>{"Tarvelin EU2 MPI.bmp", "Tarvelin EU2 VVC.bmp", "work"}));
+    EXPECT_EQ(TopFiles(), (std::vector<std::string>{kMpiName, kVvcName, "work"}));
 
     Dib vvc = ReadBmpFile(Vvc()), mpi = ReadBmpFile(Mpi());
     EXPECT_EQ(vvc.width, 1700);
@@ -83,7 +85,7 @@ TEST_F(ProgramRun, ArgumentsAreIgnored) {
     const auto run = RunProgram(work_, options);
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(TopFiles(), (std::vector<std::string>{"Tarvelin EU2 MPI.bmp", "Tarvelin EU2 VVC.bmp", "work"}));
+    EXPECT_EQ(TopFiles(), (std::vector<std::string>{kMpiName, kVvcName, "work"}));
     EXPECT_EQ(ReadFile(Vvc()), vvc);
     EXPECT_EQ(ReadFile(Mpi()), mpi);
 }
@@ -150,7 +152,7 @@ TEST_F(ProgramRun, WriteThatFailsPartWayKeepsTheEarlierChartsWhole) {
     EXPECT_EQ(run.out, "EWriteError: Stream write error\r\n");
     EXPECT_EQ(ReadFile(Vvc()), "earlier VVC chart");
     EXPECT_EQ(ReadFile(Mpi()), "earlier MPI chart");
-    EXPECT_EQ(TopFiles(), (std::vector<std::string>{"Tarvelin EU2 MPI.bmp", "Tarvelin EU2 VVC.bmp", "work"}));
+    EXPECT_EQ(TopFiles(), (std::vector<std::string>{kMpiName, kVvcName, "work"}));
 }
 
 TEST_F(ProgramRun, ClosedOrBrokenStandardOutputStillEndsCleanly) {

@@ -32,9 +32,9 @@ using test::RunProgram;
 using test::RunResult;
 using test::WriteFile;
 
-constexpr uid_t kNobody = 65534;
-const std::string kVvcName = "Tarvelin EU2 VVC.bmp";
-const std::string kMpiName = "Tarvelin EU2 MPI.bmp";
+using test::kNobody;
+using test::kMpiName;
+using test::kVvcName;
 const std::string kEarlier = "earlier chart";
 
 struct Stat {

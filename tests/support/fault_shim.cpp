@@ -113,14 +113,9 @@ mode_t ModeOf(int flags, std::va_list args) {
     return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(args, mode_t) : 0;
 }
 
-}  // namespace
+using OpenAt = int(int, const char*, int, ...);
 
-extern "C" int openat(int dir, const char* path, int flags, ...) {
-    static auto* const next = Next<int(int, const char*, int, ...)>("openat");
-    std::va_list args;
-    va_start(args, flags);
-    const mode_t mode = ModeOf(flags, args);
-    va_end(args);
+int OpenAtUnlessDenied(OpenAt* next, int dir, const char* path, int flags, mode_t mode) {
     if (DeniesUnnamed(flags)) {
         errno = EOPNOTSUPP;
         return -1;
@@ -128,15 +123,22 @@ extern "C" int openat(int dir, const char* path, int flags, ...) {
     return next(dir, path, flags, mode);
 }
 
-extern "C" int openat64(int dir, const char* path, int flags, ...) {
-    static auto* const next = Next<int(int, const char*, int, ...)>("openat64");
+}  // namespace
+
+extern "C" int openat(int dir, const char* path, int flags, ...) {
+    static auto* const next = Next<OpenAt>("openat");
     std::va_list args;
     va_start(args, flags);
     const mode_t mode = ModeOf(flags, args);
     va_end(args);
-    if (DeniesUnnamed(flags)) {
-        errno = EOPNOTSUPP;
-        return -1;
-    }
-    return next(dir, path, flags, mode);
+    return OpenAtUnlessDenied(next, dir, path, flags, mode);
+}
+
+extern "C" int openat64(int dir, const char* path, int flags, ...) {
+    static auto* const next = Next<OpenAt>("openat64");
+    std::va_list args;
+    va_start(args, flags);
+    const mode_t mode = ModeOf(flags, args);
+    va_end(args);
+    return OpenAtUnlessDenied(next, dir, path, flags, mode);
 }

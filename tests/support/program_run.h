@@ -24,6 +24,12 @@
 
 namespace pinchart::test {
 
+// The charts a run makes in the parent of its folder, and the user that the
+// runs as another user take.
+inline const std::string kVvcName = "Tarvelin EU2 VVC.bmp";
+inline const std::string kMpiName = "Tarvelin EU2 MPI.bmp";
+inline constexpr uid_t kNobody = 65534;
+
 enum class Stdout { Captured, Closed, BrokenPipe };
 
 struct RunOptions {
