@@ -1,0 +1,143 @@
+// Text on Windows pixel for pixel: on every base format, a chart's text is
+// exactly what the system's own TextOutW draws for the same request on a
+// bitmap of the whole picture made from the picture's own file header, also
+// where the text runs off the picture's edges.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "bmp/bmp_writer.h"
+#include "canvas/settings.h"
+#include "canvas/text_painter.h"
+#include "support/system_text.h"
+#include "text/wide_text.h"
+
+namespace pinchart {
+namespace {
+
+using test::ChartLogFont;
+using test::EmHeight;
+
+struct Format {
+    const char* name;
+    std::uint16_t bits = 24;
+    std::uint32_t compression = kBiRgb;
+    std::array<std::uint32_t, 3> masks{};
+    HeaderKind header = HeaderKind::Info;
+    bool top_down = false;
+    std::size_t entries = 0;  // of the colour table; 0: the depth's full count
+};
+
+void PrintTo(const Format& f, std::ostream* os) { *os << f.name; }
+
+std::vector<Format> Formats() {
+    return {
+        {"Bits1", 1},
+        {"Bits4", 4},
+        {"Bits8", 8},
+        {"Bits16As555", 16},
+        {"Bits16Fields565", 16, kBiBitfields, {0xF800, 0x07E0, 0x001F}},
+        {"Bits24", 24},
+        {"Bits32", 32},
+        {"Bits32Fields", 32, kBiBitfields, {0x00FF0000, 0x0000FF00, 0x000000FF}},
+        {"Bits32FieldsSwapped", 32, kBiBitfields, {0x000000FF, 0x0000FF00, 0x00FF0000}},
+        {"Core1", 1, kBiRgb, {}, HeaderKind::Core},
+        {"Core8", 8, kBiRgb, {}, HeaderKind::Core},
+        {"Core24", 24, kBiRgb, {}, HeaderKind::Core},
+        {"TopDown1", 1, kBiRgb, {}, HeaderKind::Info, true},
+        {"TopDown4", 4, kBiRgb, {}, HeaderKind::Info, true},
+        {"TopDown24", 24, kBiRgb, {}, HeaderKind::Info, true},
+        {"Bits8ShortTable", 8, kBiRgb, {}, HeaderKind::Info, false, 20},
+        {"TopDown16Fields565", 16, kBiBitfields, {0xF800, 0x07E0, 0x001F}, HeaderKind::Info, true},
+    };
+}
+
+// Odd sizes, so that rows end inside a byte and carry padding, and wide
+// enough that text in the middle leaves pixels on every side. The pixels are
+// a pattern, so that any pixel moved or lost on the way shows.
+constexpr std::int32_t kWidth = 301;
+constexpr std::int32_t kHeight = 131;
+
+Dib PictureOf(const Format& format) {
+    Dib dib;
+    dib.width = kWidth;
+    dib.height = format.top_down ? -kHeight : kHeight;
+    dib.bit_count = format.bits;
+    dib.compression = format.compression;
+    dib.masks = format.masks;
+    dib.header = format.header;
+    if (format.bits <= 8) {
+        const std::size_t entries = format.entries != 0 ? format.entries : std::size_t{1} << format.bits;
+        for (std::size_t i = 0; i < entries; ++i) {
+            const auto v = static_cast<std::uint8_t>(i * 255 / (entries - 1));
+            dib.palette.push_back({v, static_cast<std::uint8_t>(v ^ 0x55), static_cast<std::uint8_t>(255 - v), 0});
+        }
+    }
+    dib.pixels = PixelBuffer(dib.PixelBytes());
+    for (std::size_t i = 0; i < dib.pixels.size(); ++i) dib.pixels.data()[i] = static_cast<std::uint8_t>(i * 37 + (i >> 7));
+    return dib;
+}
+
+struct Placement {
+    std::int32_t x, y;
+    std::string text;
+    std::int32_t points;
+    bool bold;
+    TColor ink = clBlack;
+    std::optional<TColor> ground = clWhite;
+    bool italic = false, underline = false, strikeout = false;
+};
+
+std::vector<Placement> Placements() {
+    return {
+        {163, 61, "42", 8, false},
+        {201, 77, "YR", 10, true, 0x3366CC, 0x99FFCC},
+        {-7, 9, "EU3", 10, true},                                         // off the left edge
+        {140, -12, "Wy", 20, true},                                       // off the top
+        {270, 115, "VVC", 20, true},                                      // off the right and the bottom
+        {-150, 40, "EU3 to EU2 MPI", 20, true, clBlack, std::nullopt},    // wider than the picture, no ground
+        {111, 30, "f/j", 8, false, clWhite, clBlack},
+        {120, 50, "fWf", 20, false, 0x0080FF, clSilver, true},            // slanted glyphs reach past the box
+        {90, 90, "Wy", 10, false, clPurple, clWhite, false, true, true},  // the bars
+        {500, 10, "80", 8, false},                                        // wholly outside
+    };
+}
+
+// Where two BMP files differ first, or nothing when they are the same.
+std::string FirstDifference(const std::vector<std::uint8_t>& drawn, const std::vector<std::uint8_t>& system) {
+    if (drawn.size() != system.size()) return "sizes differ";
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        if (drawn[i] != system[i]) return "byte " + std::to_string(i) + " of " + std::to_string(drawn.size());
+    }
+    return {};
+}
+
+class TextOnFormat : public testing::TestWithParam<Format> {};
+
+TEST_P(TextOnFormat, TextPixelsAreTheSystemsOwn) {
+    for (const Placement& p : Placements()) {
+        SCOPED_TRACE(p.text + " at " + std::to_string(p.x) + "," + std::to_string(p.y));
+        Dib picture = PictureOf(GetParam());
+        const std::vector<std::uint8_t> before = EncodeBmp(picture);
+        const FontRequest font{Settings().default_face, EmHeight(p.points), p.bold, p.italic, p.underline, p.strikeout};
+        PaintText(picture, p.x, p.y, p.text, font, p.ink, p.ground);
+        LOGFONTW system_font = ChartLogFont(WideText(Settings().default_face), EmHeight(p.points), p.bold);
+        system_font.lfItalic = p.italic, system_font.lfUnderline = p.underline, system_font.lfStrikeOut = p.strikeout;
+        const std::vector<std::uint8_t> system =
+            test::SystemDrawn(before, p.x, p.y, WideText(p.text), system_font, p.ink, p.ground);
+        EXPECT_EQ(FirstDifference(EncodeBmp(picture), system), "");
+        if (p.x < kWidth) {
+            EXPECT_NE(system, before) << "the case draws nothing";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFormat, TextOnFormat, testing::ValuesIn(Formats()),
+                         [](const testing::TestParamInfo<Format>& format) { return std::string(format.param.name); });
+
+}  // namespace
+}  // namespace pinchart
