@@ -294,23 +294,26 @@ void DecodeRleFrom(ByteSource& source, const BmpHead& head, Dib& dib) {
 
 // Whether any whole 32-bit pixel of `bytes` has one of the `spare` bits set.
 bool AnySpareBits(std::span<const std::uint8_t> bytes, std::uint32_t spare) {
-    // Two pixels at a time, byte by byte in their stored order, which the
-    // compiler turns into wide ORs.
-    std::uint64_t pair = 0;
+    // Eight pixels a step, ORed byte by byte in their stored order into four
+    // independent words, which the compiler turns into wide ORs.
+    std::array<std::uint64_t, 4> words{};
     std::size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-        std::uint64_t v = 0;
-        std::memcpy(&v, bytes.data() + i, 8);
-        pair |= v;
+    for (; i + sizeof words <= bytes.size(); i += sizeof words) {
+        for (std::size_t k = 0; k < words.size(); ++k) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes.data() + i + k * sizeof word, sizeof word);
+            words[k] |= word;
+        }
     }
+    const std::uint64_t all = words[0] | words[1] | words[2] | words[3];
     std::array<std::uint8_t, 8> lanes{};
-    std::memcpy(lanes.data(), &pair, 8);
+    std::memcpy(lanes.data(), &all, sizeof all);
     for (; i + 4 <= bytes.size(); i += 4) {
         for (std::size_t k = 0; k < 4; ++k) lanes[k] |= bytes[i + k];
     }
-    std::uint32_t word = 0;
-    for (std::size_t k = 0; k < 4; ++k) word |= std::uint32_t(lanes[k] | lanes[k + 4]) << (8 * k);
-    return (word & spare) != 0;
+    std::uint32_t pixel = 0;
+    for (std::size_t k = 0; k < 4; ++k) pixel |= std::uint32_t(lanes[k] | lanes[k + 4]) << (8 * k);
+    return (pixel & spare) != 0;
 }
 
 // Reads the rows straight into the picture. A picture with spare bits is read
