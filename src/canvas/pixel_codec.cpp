@@ -38,9 +38,10 @@ PixelCodec::PixelCodec(Dib& dib) : dib_(dib) {
         green_ = ChannelOf(own_masks ? dib.masks[1] : kGreen555);
         blue_ = ChannelOf(own_masks ? dib.masks[2] : kBlue555);
     }
-    // Where the base keeps anything in those bits, readers may take them as
-    // alpha: a drawn pixel is then opaque. Where it keeps 0 everywhere, so does
-    // a drawn pixel, as the classic platform draws.
+    // Where any pixel of the base sets a bit outside the colour masks, readers
+    // may take those bits as alpha: a drawn pixel sets them all, so that it is
+    // opaque. Where none does, a drawn pixel leaves them 0, as the classic
+    // platform draws.
     spare_fill_ = dib.spare_bits_set ? SpareBits(dib) : 0;
 }
 
