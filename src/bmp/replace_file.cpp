@@ -109,7 +109,10 @@ ReplacementFile::ReplacementFile(const fs::path& destination) : chart_(destinati
     if (replaces_) {
         // As a plain overwrite keeps them; a process that may not give the file
         // away leaves it its own.
-        if (::fchown(file_.get(), old.st_uid, old.st_gid) != 0) ::fchown(file_.get(), static_cast<uid_t>(-1), old.st_gid);
+        if (::fchown(file_.get(), old.st_uid, old.st_gid) != 0 &&
+            ::fchown(file_.get(), static_cast<uid_t>(-1), old.st_gid) != 0) {
+            // Nor may it give the file the old group: the chart keeps the process's.
+        }
         ::fchmod(file_.get(), old.st_mode & 0777);
     }
 }
