@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "canvas/settings_win.h"
-#include "text/wide_text.h"
+#include "base/utf16.h"
 
 namespace pinchart {
 
@@ -61,7 +61,7 @@ std::string DefaultFaceFrom(HKEY root, const wchar_t* path) {
     if (RegOpenKeyExW(root, path, 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS) return kFallbackFace;
     const RegistryKey key(opened);
     const std::wstring face = StringValue(key.get(), kDialogFace);
-    return face.empty() ? std::string(kFallbackFace) : Utf8Text(face);
+    return face.empty() ? std::string(kFallbackFace) : Utf8(face);
 }
 
 const PlatformSettings& Settings() {

@@ -15,7 +15,7 @@
 #include "base/errors.h"
 #include "text/gdi_font.h"
 #include "text/gdi_handles.h"
-#include "text/wide_text.h"
+#include "base/utf16.h"
 
 namespace pinchart {
 
@@ -69,18 +69,42 @@ std::vector<std::uint8_t> HeaderFor(const Dib& picture, const Area& area) {
     return header;
 }
 
-// Copies the area's rows between the picture and the bitmap, whole bytes: the
-// bits of a last byte that lie past the area are the picture's own both ways.
+// Calls copy(row, picture bytes, bitmap bytes, length) for each row of the
+// area: whole bytes, so the bits of a last byte that lie past the area are
+// the picture's own both ways.
 template <class Copy>
 void ForEachRow(Dib& picture, const Area& area, std::uint8_t* bits, Copy copy) {
-    const std::size_t stride = static_cast<std::size_t>(RowStride(std::uint64_t(area.Width()), picture.bit_count));
+    const auto stride = static_cast<std::size_t>(RowStride(static_cast<std::uint64_t>(area.Width()), picture.bit_count));
     const std::size_t offset = static_cast<std::size_t>(area.left) * picture.bit_count / 8;
     const std::size_t bytes = (static_cast<std::size_t>(area.Width()) * picture.bit_count + 7) / 8;
     for (std::int32_t row = 0; row < area.Height(); ++row) {
-        const std::size_t stored = static_cast<std::size_t>(picture.TopDown() ? row : area.Height() - 1 - row);
-        copy(picture.Row(static_cast<std::uint32_t>(area.top + row)) + offset, bits + stored * stride, bytes);
+        const auto stored = static_cast<std::size_t>(picture.TopDown() ? row : area.Height() - 1 - row);
+        copy(row, picture.Row(static_cast<std::uint32_t>(area.top + row)) + offset, bits + stored * stride, bytes);
     }
 }
+
+std::uint32_t Word(const std::uint8_t* p) {
+    return p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
+}
+
+// The system leaves 0 in the spare bits of the 32-bit pixels it draws. Where
+// the base sets them, a drawn pixel gets them all, as with every other
+// drawing: each pixel of the filled box, and each other pixel the text changed.
+struct SpareFill {
+    std::uint32_t bits = 0;
+    std::int64_t left = 0, top = 0, right = 0, bottom = 0;  // the filled box, in area pixels
+
+    void PutBack(std::int32_t row, std::uint8_t* picture, const std::uint8_t* drawn, std::size_t bytes) const {
+        const bool box_row = row >= top && row < bottom;
+        for (std::size_t at = 0; at + 4 <= bytes; at += 4) {
+            const std::uint32_t word = Word(drawn + at);
+            const auto x = static_cast<std::int64_t>(at / 4);
+            if (word == Word(picture + at) && !(box_row && x >= left && x < right)) continue;
+            const std::uint32_t filled = word | bits;
+            for (std::size_t i = 0; i < 4; ++i) picture[at + i] = static_cast<std::uint8_t>(filled >> (8 * i));
+        }
+    }
+};
 
 void Draw(HDC dc, std::int32_t x, std::int32_t y, const std::wstring& text, TColor ink,
           std::optional<TColor> ground) {
@@ -110,7 +134,7 @@ void PaintText(Dib& picture, std::int32_t x, std::int32_t y, std::string_view ut
                              y + height + reach);
     if (area.Empty()) return;
 
-    const std::wstring text = WideText(utf8);
+    const std::wstring text = Utf16(utf8);
     const std::vector<std::uint8_t> header = HeaderFor(picture, area);
     const MemoryDc dc(CreateCompatibleDC(nullptr));
     if (!dc) throw EOutOfMemory();
@@ -119,15 +143,27 @@ void PaintText(Dib& picture, std::int32_t x, std::int32_t y, std::string_view ut
                                                DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!bitmap || bits == nullptr) throw EOutOfMemory();
     auto* const bytes = static_cast<std::uint8_t*>(bits);
-    ForEachRow(picture, area, bytes, [](std::uint8_t* row, std::uint8_t* out, std::size_t n) { std::memcpy(out, row, n); });
+    ForEachRow(picture, area, bytes, [](std::int32_t, const std::uint8_t* from, std::uint8_t* to, std::size_t n) {
+        std::memcpy(to, from, n);
+    });
+    const std::int32_t left = static_cast<std::int32_t>(x - area.left), top = static_cast<std::int32_t>(y - area.top);
     {
         const ScopedSelection bitmap_in(dc.get(), bitmap.get());
         const ScopedSelection font_in(dc.get(), gdi_font.handle);
         if (!bitmap_in.Selected() || !font_in.Selected()) throw EOutOfMemory();
-        Draw(dc.get(), static_cast<std::int32_t>(x - area.left), static_cast<std::int32_t>(y - area.top), text,
-             ink, ground);
+        Draw(dc.get(), left, top, text, ink, ground);
     }
-    ForEachRow(picture, area, bytes, [](std::uint8_t* row, std::uint8_t* out, std::size_t n) { std::memcpy(row, out, n); });
+    SpareFill spare;
+    if (picture.spare_bits_set) {
+        spare = {SpareBits(picture), left, top, ground ? left + width : left, top + height};
+    }
+    ForEachRow(picture, area, bytes, [&](std::int32_t row, std::uint8_t* to, const std::uint8_t* from, std::size_t n) {
+        if (spare.bits == 0) {
+            std::memcpy(to, from, n);
+        } else {
+            spare.PutBack(row, to, from, n);
+        }
+    });
 }
 
 }  // namespace pinchart

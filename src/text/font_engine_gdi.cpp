@@ -12,7 +12,7 @@
 #include "text/font_engine.h"
 #include "text/gdi_font.h"
 #include "text/gdi_handles.h"
-#include "text/wide_text.h"
+#include "base/utf16.h"
 
 namespace pinchart {
 
@@ -80,7 +80,7 @@ public:
     std::int32_t TextWidth(const FontRequest& request, std::string_view utf8) {
         const std::lock_guard lock(mutex_);
         const Realised& font = Find(request);
-        const std::wstring wide = WideText(utf8);
+        const std::wstring wide = Utf16(utf8);
         if (wide.empty()) return 0;
         const ScopedSelection selection(dc_.get(), font.font.get());
         SIZE extent{};
@@ -138,7 +138,7 @@ LOGFONTW LogFontFor(const FontRequest& font) {
     description.lfClipPrecision = CLIP_DEFAULT_PRECIS;
     description.lfQuality = QualityOf(font.quality);
     description.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-    const std::wstring face = WideText(font.family);
+    const std::wstring face = Utf16(font.family);
     face.copy(description.lfFaceName, std::min(face.size(), kMaxFaceUnits));
     return description;
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -14,7 +15,7 @@
 #include "canvas/settings.h"
 #include "canvas/text_painter.h"
 #include "support/system_text.h"
-#include "text/wide_text.h"
+#include "base/utf16.h"
 
 namespace pinchart {
 namespace {
@@ -45,6 +46,7 @@ std::vector<Format> Formats() {
         {"Bits32", 32},
         {"Bits32Fields", 32, kBiBitfields, {0x00FF0000, 0x0000FF00, 0x000000FF}},
         {"Bits32FieldsSwapped", 32, kBiBitfields, {0x000000FF, 0x0000FF00, 0x00FF0000}},
+        {"Bits32Fields101010", 32, kBiBitfields, {0x3FF00000, 0x000FFC00, 0x000003FF}},
         {"Core1", 1, kBiRgb, {}, HeaderKind::Core},
         {"Core8", 8, kBiRgb, {}, HeaderKind::Core},
         {"Core24", 24, kBiRgb, {}, HeaderKind::Core},
@@ -125,10 +127,10 @@ TEST_P(TextOnFormat, TextPixelsAreTheSystemsOwn) {
         const std::vector<std::uint8_t> before = EncodeBmp(picture);
         const FontRequest font{Settings().default_face, EmHeight(p.points), p.bold, p.italic, p.underline, p.strikeout};
         PaintText(picture, p.x, p.y, p.text, font, p.ink, p.ground);
-        LOGFONTW system_font = ChartLogFont(WideText(Settings().default_face), EmHeight(p.points), p.bold);
+        LOGFONTW system_font = ChartLogFont(Utf16(Settings().default_face), EmHeight(p.points), p.bold);
         system_font.lfItalic = p.italic, system_font.lfUnderline = p.underline, system_font.lfStrikeOut = p.strikeout;
         const std::vector<std::uint8_t> system =
-            test::SystemDrawn(before, p.x, p.y, WideText(p.text), system_font, p.ink, p.ground);
+            test::SystemDrawn(before, p.x, p.y, Utf16(p.text), system_font, p.ink, p.ground);
         EXPECT_EQ(FirstDifference(EncodeBmp(picture), system), "");
         if (p.x < kWidth) {
             EXPECT_NE(system, before) << "the case draws nothing";
@@ -138,6 +140,41 @@ TEST_P(TextOnFormat, TextPixelsAreTheSystemsOwn) {
 
 INSTANTIATE_TEST_SUITE_P(EveryFormat, TextOnFormat, testing::ValuesIn(Formats()),
                          [](const testing::TestParamInfo<Format>& format) { return std::string(format.param.name); });
+
+// Where the base sets the spare bits of its 32-bit pixels, the pixels the
+// text draws get them set too; their colour bits are still the system's own.
+TEST(TextOnSpareBits, DrawnPixelsGetTheSpareBitsTheBaseSets) {
+    const Format formats[] = {{"Bits32", 32}, {"Bits32Fields101010", 32, kBiBitfields, {0x3FF00000, 0x000FFC00, 0x000003FF}}};
+    for (const Format& format : formats) {
+        for (const std::optional<TColor> ground : {std::optional<TColor>(clWhite), std::optional<TColor>()}) {
+            SCOPED_TRACE(std::string(format.name) + (ground ? " on a ground" : " without a ground"));
+            Dib picture = PictureOf(format);
+            const std::uint32_t spare = SpareBits(picture);
+            for (std::size_t at = 0; at < picture.pixels.size(); at += 4) {
+                picture.pixels.data()[at + 3] |= static_cast<std::uint8_t>(spare >> 24);
+            }
+            picture.spare_bits_set = true;
+            const std::vector<std::uint8_t> before = EncodeBmp(picture);
+            PaintText(picture, 120, 50, "fWf", {Settings().default_face, EmHeight(20), true, true}, clBlack, ground);
+            LOGFONTW font = ChartLogFont(Utf16(Settings().default_face), EmHeight(20), true);
+            font.lfItalic = TRUE;
+            const std::vector<std::uint8_t> system = test::SystemDrawn(before, 120, 50, L"fWf", font, clBlack, ground);
+            const std::vector<std::uint8_t> drawn = EncodeBmp(picture);
+            ASSERT_EQ(drawn.size(), system.size());
+            const std::size_t pixels_at = drawn.size() - picture.pixels.size();
+            std::size_t changed = 0, wrong = 0;
+            for (std::size_t at = pixels_at; at < drawn.size(); at += 4) {
+                std::uint32_t ours = 0, theirs = 0;
+                std::memcpy(&ours, &drawn[at], 4);
+                std::memcpy(&theirs, &system[at], 4);
+                if ((ours & spare) != spare || (ours & ~spare) != (theirs & ~spare)) ++wrong;
+                if (std::memcmp(&system[at], &before[at], 4) != 0) ++changed;
+            }
+            EXPECT_EQ(wrong, 0u);
+            EXPECT_GT(changed, 100u);
+        }
+    }
+}
 
 }  // namespace
 }  // namespace pinchart

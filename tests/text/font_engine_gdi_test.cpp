@@ -10,7 +10,7 @@
 #include "support/system_text.h"
 #include "text/font_engine.h"
 #include "text/gdi_font.h"
-#include "text/wide_text.h"
+#include "base/utf16.h"
 
 namespace pinchart {
 namespace {
@@ -36,11 +36,11 @@ TEST(GdiFontEngine, ChartTextsMeasureAsTheSystemMeasuresThem) {
         for (const ChartFont chart : kChartFonts) {
             SCOPED_TRACE(face + " " + std::to_string(chart.points) + (chart.bold ? " bold" : ""));
             const FontRequest request{face, EmHeight(chart.points), chart.bold};
-            const SystemFont system(ChartLogFont(WideText(face), EmHeight(chart.points), chart.bold));
+            const SystemFont system(ChartLogFont(Utf16(face), EmHeight(chart.points), chart.bold));
             EXPECT_EQ(Engine().Metrics(request).CellHeight(), system.Metrics().tmHeight);
             EXPECT_EQ(Engine().Metrics(request).ascent, system.Metrics().tmAscent);
             for (const std::string& text : kChartTexts) {
-                EXPECT_EQ(Engine().TextWidth(request, text), system.Width(WideText(text))) << text;
+                EXPECT_EQ(Engine().TextWidth(request, text), system.Width(Utf16(text))) << text;
             }
         }
     }
