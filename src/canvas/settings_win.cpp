@@ -11,8 +11,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "canvas/settings_win.h"
 #include "base/utf16.h"
+#include "canvas/settings_win.h"
 
 namespace pinchart {
 

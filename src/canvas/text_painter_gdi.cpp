@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "base/utf16.h"
 #include "text/gdi_font.h"
 #include "text/gdi_handles.h"
-#include "base/utf16.h"
 
 namespace pinchart {
 
@@ -29,9 +29,10 @@ struct Area {
     std::int32_t Height() const { return static_cast<std::int32_t>(bottom - top); }
 };
 
-// The box and its reach, clipped to the picture. Its left and top edges fall on
-// multiples of 8, so that sub-byte pixels stay whole bytes and any pattern the
-// system aligns to the bitmap's corner keeps its phase.
+// The box and its reach, clipped to the picture. The system's text is the same
+// wherever on a bitmap it stands, so a part of the picture gets the pixels
+// the whole would. The left and top edges fall on multiples of 8, so that
+// sub-byte pixels stay whole bytes.
 Area AreaOf(const Dib& picture, std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
     Area area{std::max<std::int64_t>(left, 0), std::max<std::int64_t>(top, 0),
               std::min<std::int64_t>(right, picture.width), std::min<std::int64_t>(bottom, picture.AbsHeight())};

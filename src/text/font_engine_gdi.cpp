@@ -2,6 +2,8 @@
 // logical font, made once and kept for the run with its metrics, and text
 // widths come from the system on a memory drawing context of the engine's own.
 
+#include "text/font_engine.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -9,10 +11,9 @@
 #include <vector>
 
 #include "base/errors.h"
-#include "text/font_engine.h"
+#include "base/utf16.h"
 #include "text/gdi_font.h"
 #include "text/gdi_handles.h"
-#include "base/utf16.h"
 
 namespace pinchart {
 
