@@ -1,21 +1,22 @@
-// Text on Windows pixel for pixel: on every base format, a chart's text is
-// exactly what the system's own TextOutW draws for the same request on a
-// bitmap of the whole picture made from the picture's own file header, also
-// where the text runs off the picture's edges.
+// Text on Windows pixel for pixel: on every base format, what TCanvas::TextOut
+// writes is exactly what the system's own TextOutW draws for the same request
+// on a bitmap of the whole picture made from the picture's own file header,
+// also where the text runs off the picture's edges.
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "bmp/bmp_writer.h"
-#include "canvas/settings.h"
-#include "canvas/text_painter.h"
-#include "support/system_text.h"
 #include "base/utf16.h"
+#include "bmp/bmp_writer.h"
+#include "canvas/canvas.h"
+#include "canvas/settings.h"
+#include "support/system_text.h"
 
 namespace pinchart {
 namespace {
@@ -35,26 +36,29 @@ struct Format {
 
 void PrintTo(const Format& f, std::ostream* os) { *os << f.name; }
 
+constexpr std::array<std::uint32_t, 3> k565{0xF800, 0x07E0, 0x001F};
+constexpr std::array<std::uint32_t, 3> k101010{0x3FF00000, 0x000FFC00, 0x000003FF};
+
 std::vector<Format> Formats() {
     return {
         {"Bits1", 1},
         {"Bits4", 4},
         {"Bits8", 8},
+        {"Bits8ShortTable", 8, kBiRgb, {}, HeaderKind::Info, false, 20},
         {"Bits16As555", 16},
-        {"Bits16Fields565", 16, kBiBitfields, {0xF800, 0x07E0, 0x001F}},
+        {"Bits16Fields565", 16, kBiBitfields, k565},
         {"Bits24", 24},
         {"Bits32", 32},
         {"Bits32Fields", 32, kBiBitfields, {0x00FF0000, 0x0000FF00, 0x000000FF}},
         {"Bits32FieldsSwapped", 32, kBiBitfields, {0x000000FF, 0x0000FF00, 0x00FF0000}},
-        {"Bits32Fields101010", 32, kBiBitfields, {0x3FF00000, 0x000FFC00, 0x000003FF}},
+        {"Bits32Fields101010", 32, kBiBitfields, k101010},
         {"Core1", 1, kBiRgb, {}, HeaderKind::Core},
         {"Core8", 8, kBiRgb, {}, HeaderKind::Core},
         {"Core24", 24, kBiRgb, {}, HeaderKind::Core},
         {"TopDown1", 1, kBiRgb, {}, HeaderKind::Info, true},
         {"TopDown4", 4, kBiRgb, {}, HeaderKind::Info, true},
         {"TopDown24", 24, kBiRgb, {}, HeaderKind::Info, true},
-        {"Bits8ShortTable", 8, kBiRgb, {}, HeaderKind::Info, false, 20},
-        {"TopDown16Fields565", 16, kBiBitfields, {0xF800, 0x07E0, 0x001F}, HeaderKind::Info, true},
+        {"TopDown16Fields565", 16, kBiBitfields, k565, HeaderKind::Info, true},
     };
 }
 
@@ -80,7 +84,9 @@ Dib PictureOf(const Format& format) {
         }
     }
     dib.pixels = PixelBuffer(dib.PixelBytes());
-    for (std::size_t i = 0; i < dib.pixels.size(); ++i) dib.pixels.data()[i] = static_cast<std::uint8_t>(i * 37 + (i >> 7));
+    for (std::size_t i = 0; i < dib.pixels.size(); ++i) {
+        dib.pixels.data()[i] = static_cast<std::uint8_t>(i * 37 + (i >> 7));
+    }
     return dib;
 }
 
@@ -88,25 +94,47 @@ struct Placement {
     std::int32_t x, y;
     std::string text;
     std::int32_t points;
-    bool bold;
+    TFontStyles style;
     TColor ink = clBlack;
-    std::optional<TColor> ground = clWhite;
-    bool italic = false, underline = false, strikeout = false;
+    std::optional<TColor> ground = clWhite;  // none: a clear brush
 };
 
 std::vector<Placement> Placements() {
     return {
-        {163, 61, "42", 8, false},
-        {201, 77, "YR", 10, true, 0x3366CC, 0x99FFCC},
-        {-7, 9, "EU3", 10, true},                                         // off the left edge
-        {140, -12, "Wy", 20, true},                                       // off the top
-        {270, 115, "VVC", 20, true},                                      // off the right and the bottom
-        {-150, 40, "EU3 to EU2 MPI", 20, true, clBlack, std::nullopt},    // wider than the picture, no ground
-        {111, 30, "f/j", 8, false, clWhite, clBlack},
-        {120, 50, "fWf", 20, false, 0x0080FF, clSilver, true},            // slanted glyphs reach past the box
-        {90, 90, "Wy", 10, false, clPurple, clWhite, false, true, true},  // the bars
-        {500, 10, "80", 8, false},                                        // wholly outside
+        {163, 61, "42", 8, {}},
+        {201, 77, "YR", 10, {fsBold}, 0x3366CC, 0x99FFCC},
+        {-7, 9, "EU3", 10, {fsBold}},                                          // off the left edge
+        {140, -12, "Wy", 20, {fsBold}},                                        // off the top
+        {270, 115, "VVC", 20, {fsBold}},                                       // off the right and the bottom
+        {-150, 40, "EU3 to EU2 MPI", 20, {fsBold}, clBlack, std::nullopt},     // wider than the picture, no ground
+        {111, 30, "f/j", 8, {}, clWhite, clBlack},
+        {120, 50, "fWf", 20, {fsItalic}, 0x0080FF, clSilver},                  // slanted glyphs reach past the box
+        {90, 90, "Wy", 10, {fsUnderline, fsStrikeOut}, clPurple, clWhite},     // the bars
+        {500, 10, "80", 8, {}},                                                // wholly outside
     };
+}
+
+// The text written as a chart writes it, through the canvas.
+void CanvasTextOut(Dib& picture, const Placement& p) {
+    TCanvas canvas(picture);
+    canvas.Font.SetSize(p.points);
+    canvas.Font.SetStyle(p.style);
+    canvas.Font.SetColor(p.ink);
+    if (p.ground) {
+        canvas.Brush.SetColor(*p.ground);
+    } else {
+        canvas.Brush.SetStyle(bsClear);
+    }
+    canvas.TextOut(p.x, p.y, p.text);
+}
+
+// The same text drawn by the system on the whole picture's file.
+std::vector<std::uint8_t> SystemTextOut(const std::vector<std::uint8_t>& file, const Placement& p) {
+    LOGFONTW font = ChartLogFont(Utf16(Settings().default_face), EmHeight(p.points), p.style.Contains(fsBold));
+    font.lfItalic = p.style.Contains(fsItalic);
+    font.lfUnderline = p.style.Contains(fsUnderline);
+    font.lfStrikeOut = p.style.Contains(fsStrikeOut);
+    return test::SystemDrawn(file, p.x, p.y, Utf16(p.text), font, p.ink, p.ground);
 }
 
 // Where two BMP files differ first, or nothing when they are the same.
@@ -125,12 +153,8 @@ TEST_P(TextOnFormat, TextPixelsAreTheSystemsOwn) {
         SCOPED_TRACE(p.text + " at " + std::to_string(p.x) + "," + std::to_string(p.y));
         Dib picture = PictureOf(GetParam());
         const std::vector<std::uint8_t> before = EncodeBmp(picture);
-        const FontRequest font{Settings().default_face, EmHeight(p.points), p.bold, p.italic, p.underline, p.strikeout};
-        PaintText(picture, p.x, p.y, p.text, font, p.ink, p.ground);
-        LOGFONTW system_font = ChartLogFont(Utf16(Settings().default_face), EmHeight(p.points), p.bold);
-        system_font.lfItalic = p.italic, system_font.lfUnderline = p.underline, system_font.lfStrikeOut = p.strikeout;
-        const std::vector<std::uint8_t> system =
-            test::SystemDrawn(before, p.x, p.y, Utf16(p.text), system_font, p.ink, p.ground);
+        CanvasTextOut(picture, p);
+        const std::vector<std::uint8_t> system = SystemTextOut(before, p);
         EXPECT_EQ(FirstDifference(EncodeBmp(picture), system), "");
         if (p.x < kWidth) {
             EXPECT_NE(system, before) << "the case draws nothing";
@@ -144,8 +168,7 @@ INSTANTIATE_TEST_SUITE_P(EveryFormat, TextOnFormat, testing::ValuesIn(Formats())
 // Where the base sets the spare bits of its 32-bit pixels, the pixels the
 // text draws get them set too; their colour bits are still the system's own.
 TEST(TextOnSpareBits, DrawnPixelsGetTheSpareBitsTheBaseSets) {
-    const Format formats[] = {{"Bits32", 32}, {"Bits32Fields101010", 32, kBiBitfields, {0x3FF00000, 0x000FFC00, 0x000003FF}}};
-    for (const Format& format : formats) {
+    for (const Format& format : {Format{"Bits32", 32}, Format{"Bits32Fields101010", 32, kBiBitfields, k101010}}) {
         for (const std::optional<TColor> ground : {std::optional<TColor>(clWhite), std::optional<TColor>()}) {
             SCOPED_TRACE(std::string(format.name) + (ground ? " on a ground" : " without a ground"));
             Dib picture = PictureOf(format);
@@ -155,15 +178,13 @@ TEST(TextOnSpareBits, DrawnPixelsGetTheSpareBitsTheBaseSets) {
             }
             picture.spare_bits_set = true;
             const std::vector<std::uint8_t> before = EncodeBmp(picture);
-            PaintText(picture, 120, 50, "fWf", {Settings().default_face, EmHeight(20), true, true}, clBlack, ground);
-            LOGFONTW font = ChartLogFont(Utf16(Settings().default_face), EmHeight(20), true);
-            font.lfItalic = TRUE;
-            const std::vector<std::uint8_t> system = test::SystemDrawn(before, 120, 50, L"fWf", font, clBlack, ground);
+            const Placement p{120, 50, "fWf", 20, {fsBold, fsItalic}, clBlack, ground};
+            CanvasTextOut(picture, p);
+            const std::vector<std::uint8_t> system = SystemTextOut(before, p);
             const std::vector<std::uint8_t> drawn = EncodeBmp(picture);
             ASSERT_EQ(drawn.size(), system.size());
-            const std::size_t pixels_at = drawn.size() - picture.pixels.size();
             std::size_t changed = 0, wrong = 0;
-            for (std::size_t at = pixels_at; at < drawn.size(); at += 4) {
+            for (std::size_t at = drawn.size() - picture.pixels.size(); at < drawn.size(); at += 4) {
                 std::uint32_t ours = 0, theirs = 0;
                 std::memcpy(&ours, &drawn[at], 4);
                 std::memcpy(&theirs, &system[at], 4);
