@@ -5,6 +5,8 @@
 // system on a whole picture of a BMP file's own format.
 
 #include <windows.h>
+// The system's TextOut macro would rename TCanvas::TextOut where both are seen.
+#undef TextOut
 
 #include <algorithm>
 #include <cstdint>
