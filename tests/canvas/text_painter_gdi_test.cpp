@@ -197,5 +197,13 @@ TEST(TextOnSpareBits, DrawnPixelsGetTheSpareBitsTheBaseSets) {
     }
 }
 
+// Every drawing context and bitmap of a call is freed with it: more calls than
+// a process has system handles (10,000 on Windows, 65,536 under Wine) all draw.
+TEST(TextOnManyCalls, LeaveNoSystemObjectBehind) {
+    Dib picture = PictureOf({"Bits24", 24});
+    const Placement p{3, 3, "8", 8, {}};
+    for (int i = 0; i < 70000; ++i) CanvasTextOut(picture, p);
+}
+
 }  // namespace
 }  // namespace pinchart
