@@ -130,6 +130,9 @@ TEST_F(LimitRun, DescriptorLimitsGiveTheChartsOrOneLineTheSameEveryTime) {
     for (const bool earlier_charts : {true, false}) {
         std::vector<std::string> bands;
         for (const rlim_t count : std::vector<rlim_t>{4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 20, 32, 64}) {
+            // The sanitizers' checks take a pipe of their own, and report
+            // false faults without one.
+            if (kSanitized && count < 6) continue;
             SCOPED_TRACE(testing::Message() << "ulimit -n " << count << (earlier_charts ? ", earlier charts" : ""));
             const std::string line = Check(RLIMIT_NOFILE, count, lines, earlier_charts);
             if (bands.empty() || bands.back() != line) bands.push_back(line);
