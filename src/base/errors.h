@@ -68,7 +68,8 @@ public:
     explicit EFontError(std::string message);
 };
 
-// The absolute path with "." and ".." steps resolved, as failure lines name it.
+// The absolute path with "." and ".." steps resolved, as failure lines name
+// it: each control character (below 0x20, and 0x7F) shown as '?'.
 std::string FullPath(const std::filesystem::path& file);
 
 // The system's description of an error code, without trailing blanks,

@@ -35,6 +35,7 @@ enum class Stdout { Captured, Closed, BrokenPipe };
 struct RunOptions {
     std::optional<uid_t> user;              // run as this user (needs root)
     std::optional<rlim_t> file_size_limit;  // bytes
+    std::vector<std::pair<int, rlim_t>> limits;  // further resource limits, soft and hard
     Stdout out = Stdout::Captured;
     std::vector<std::pair<std::string, std::string>> environment;  // set for the program only
     std::vector<std::string> arguments;                             // after the program's name
@@ -112,9 +113,16 @@ inline StartedProgram StartProgram(const std::filesystem::path& folder, const Ru
         sigprocmask(SIG_SETMASK, &none, nullptr);
         if (options.user && (setgid(*options.user) != 0 || setuid(*options.user) != 0)) _exit(126);
         for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
+        // Only the standard streams go over, so that a descriptor limit means the same in every run.
+        close_range(3, ~0U, 0);
         std::vector<char*> argv{const_cast<char*>("pinchart")};
         for (const std::string& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
+        // Last, so that nothing here runs short under them.
+        for (const auto& [resource, value] : options.limits) {
+            const rlimit limit{value, value};
+            setrlimit(static_cast<__rlimit_resource_t>(resource), &limit);
+        }
         execv(options.program.c_str(), argv.data());
         _exit(127);
     }
