@@ -5,8 +5,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "bmp/file_identity.h"
 #include "bmp/pixel_buffer.h"
 
 namespace pinchart {
@@ -39,6 +41,8 @@ struct Dib {
     std::int32_t y_pels_per_meter = 0;
     HeaderKind header = HeaderKind::Info;
     PixelBuffer pixels;  // AbsHeight() rows of Stride() bytes, in stored order
+    // The file it was loaded from: a save never replaces that file.
+    std::optional<FileIdentity> source;
 
     bool Empty() const { return width <= 0 || height == 0; }
     bool TopDown() const { return height < 0; }

@@ -1,0 +1,126 @@
+// The kernel resolves the chart's name: an existing file is opened for
+// writing as an overwrite would open it; a dangling link is followed by
+// creating through it, as an overwrite would create, and that empty file is
+// removed at once. Then the file's own folder and name are found, first as
+// the name was given, else as /proc names the open file.
+
+#include "bmp/replace_destination.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <optional>
+
+#include "base/errors.h"
+#include "bmp/termination_signals.h"
+
+namespace pinchart {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The name can change under a run; give up after a few tries.
+constexpr int kAttempts = 4;
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+fs::path FolderOf(const fs::path& file) { return file.parent_path().empty() ? fs::path(".") : file.parent_path(); }
+
+// The folder and name that hold the open file `fd` now, or nothing.
+bool HoldsIt(const fs::path& file, const struct stat& st, ReplaceDestination& out) {
+    if (!file.has_filename()) return false;
+    UniqueFd folder(::open(FolderOf(file).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.valid()) return false;
+    struct stat entry {};
+    const std::string name = file.filename().string();
+    if (::fstatat(folder.get(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(entry, st)) return false;
+    out.folder = std::move(folder);
+    out.name = name;
+    return true;
+}
+
+std::optional<fs::path> ProcName(int fd) {
+    std::array<char, PATH_MAX> target{};
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = ::readlink(link.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<std::size_t>(n) == target.size() || target[0] != '/') return std::nullopt;
+    return fs::path(std::string(target.data(), static_cast<std::size_t>(n)));
+}
+
+bool Locate(const fs::path& chart, int fd, const struct stat& st, ReplaceDestination& out) {
+    if (HoldsIt(chart, st, out)) return true;
+    const auto name = ProcName(fd);
+    return name && HoldsIt(*name, st, out);
+}
+
+void RefuseAllButRegular(const fs::path& chart, const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) throw EFCreateError(chart, EISDIR);
+    if (!S_ISREG(st.st_mode)) throw EFCreateError(chart, ENXIO);
+}
+
+// An existing file, opened as an overwrite opens it. False when it went meanwhile.
+bool OpenExisting(const fs::path& chart, ReplaceDestination& out) {
+    out.existing = UniqueFd(::open(chart.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!out.existing.valid()) {
+        if (errno == ENOENT) return false;
+        throw EFCreateError(chart, errno);
+    }
+    if (::fstat(out.existing.get(), &out.old) != 0) throw EFCreateError(chart, errno);
+    RefuseAllButRegular(chart, out.old);
+    return Locate(chart, out.existing.get(), out.old, out);
+}
+
+// A dangling link: created through, so that the kernel applies its rules to
+// the link and to the file it names, then removed again before any signal
+// can end the run. Mode 0 marks the file as this call's own.
+bool CreateThroughLink(const fs::path& chart, ReplaceDestination& out) {
+    const HeldTerminationSignals held;
+    UniqueFd made(::open(chart.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
+    if (!made.valid()) throw EFCreateError(chart, errno);
+    struct stat st {};
+    if (::fstat(made.get(), &st) != 0) throw EFCreateError(chart, errno);
+    RefuseAllButRegular(chart, st);
+    if (!Locate(chart, made.get(), st, out)) return false;
+    const bool ours = (st.st_mode & 07777) == 0 && st.st_size == 0 && st.st_nlink == 1 && st.st_uid == ::geteuid();
+    if (!ours) {
+        // Another process made the file meanwhile: it is replaced like any other.
+        out.existing = std::move(made);
+        out.old = st;
+        return true;
+    }
+    if (::unlinkat(out.folder.get(), out.name.c_str(), 0) != 0) throw EFCreateError(chart, errno);
+    return true;
+}
+
+}  // namespace
+
+ReplaceDestination ResolveDestination(const fs::path& chart) {
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        ReplaceDestination out;
+        struct stat st {};
+        // Following the links checks them, before anything is opened.
+        if (::stat(chart.c_str(), &st) == 0) {
+            RefuseAllButRegular(chart, st);
+            if (OpenExisting(chart, out)) return out;
+            continue;
+        }
+        if (errno != ENOENT) throw EFCreateError(chart, errno);
+        if (::lstat(chart.c_str(), &st) != 0) {
+            if (errno != ENOENT) throw EFCreateError(chart, errno);
+            // No file of that name: a new one, in the folder as named.
+            out.folder = UniqueFd(::open(FolderOf(chart).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+            if (!out.folder.valid()) throw EFCreateError(chart, errno);
+            out.name = chart.filename().string();
+            return out;
+        }
+        if (S_ISLNK(st.st_mode) && CreateThroughLink(chart, out)) return out;
+    }
+    // The name kept changing between the calls that resolve it.
+    throw EFCreateError(chart, ENOENT);
+}
+
+}  // namespace pinchart
