@@ -61,24 +61,29 @@ bool IsCarried(std::string_view name) {
            !name.starts_with("system.posix_acl_");
 }
 
-void CarryExtendedAttributes(int from, int to) {
-    for (const std::string& name : NamesOf(from)) {
-        if (!IsCarried(name)) continue;
-        const std::vector<std::uint8_t> value = ValueOf(from, name.c_str());
-        ::fsetxattr(to, name.c_str(), value.data(), value.size(), 0);
-    }
-}
-
 }  // namespace
 
-void CarryAttributes(int from, int to, const struct stat& old) {
+CarriedAttributes ReadCarriedAttributes(int from, const struct stat& old) {
+    CarriedAttributes out;
+    out.old = old;
+    for (const std::string& name : NamesOf(from)) {
+        if (IsCarried(name)) out.extended.emplace_back(name, ValueOf(from, name.c_str()));
+    }
+    out.access_list = ValueOf(from, kAccessList);
+    return out;
+}
+
+void ApplyCarriedAttributes(int to, const CarriedAttributes& attributes) {
+    const struct stat& old = attributes.old;
     bool group_kept = ::fchown(to, old.st_uid, old.st_gid) == 0;
     // A process that may not give the file away leaves it its own.
     if (!group_kept) group_kept = ::fchown(to, static_cast<uid_t>(-1), old.st_gid) == 0;
-    CarryExtendedAttributes(from, to);
+    for (const auto& [name, value] : attributes.extended) {
+        ::fsetxattr(to, name.c_str(), value.data(), value.size(), 0);
+    }
 
     std::uint32_t bits = old.st_mode & 0777;
-    const std::vector<std::uint8_t> list = ValueOf(from, kAccessList);
+    const std::vector<std::uint8_t>& list = attributes.access_list;
     // The owning group's entry would now name another group: narrow instead.
     const bool list_kept = !list.empty() && group_kept &&
                            ::fsetxattr(to, kAccessList, list.data(), list.size(), 0) == 0;

@@ -30,14 +30,26 @@ bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 
 fs::path FolderOf(const fs::path& file) { return file.parent_path().empty() ? fs::path(".") : file.parent_path(); }
 
-// The folder and name that hold the open file `fd` now, or nothing.
-bool HoldsIt(const fs::path& file, const struct stat& st, ReplaceDestination& out) {
+// A name that does not lead to the file is no failure; a folder that cannot
+// be opened for another reason (no descriptors left) is.
+bool Missing(int error) { return error == ENOENT || error == ENOTDIR; }
+
+// Whether `file` names the file of status `st` itself (not a link to it); if
+// so, `out` gets its folder and name.
+bool HoldsIt(const fs::path& chart, const fs::path& file, const struct stat& st, ReplaceDestination& out) {
     if (!file.has_filename()) return false;
     UniqueFd folder(::open(FolderOf(file).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.valid()) return false;
+    if (!folder.valid()) {
+        if (Missing(errno)) return false;
+        throw EFCreateError(chart, errno);
+    }
     struct stat entry {};
     const std::string name = file.filename().string();
-    if (::fstatat(folder.get(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(entry, st)) return false;
+    if (::fstatat(folder.get(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (Missing(errno)) return false;
+        throw EFCreateError(chart, errno);
+    }
+    if (!SameFile(entry, st)) return false;
     out.folder = std::move(folder);
     out.name = name;
     return true;
@@ -52,9 +64,9 @@ std::optional<fs::path> ProcName(int fd) {
 }
 
 bool Locate(const fs::path& chart, int fd, const struct stat& st, ReplaceDestination& out) {
-    if (HoldsIt(chart, st, out)) return true;
+    if (HoldsIt(chart, chart, st, out)) return true;
     const auto name = ProcName(fd);
-    return name && HoldsIt(*name, st, out);
+    return name && HoldsIt(chart, *name, st, out);
 }
 
 void RefuseAllButRegular(const fs::path& chart, const struct stat& st) {

@@ -112,6 +112,11 @@ ReplacementFile::ReplacementFile(const fs::path& destination, std::optional<File
     const struct stat* old = replaces_ ? &where.old : nullptr;
     RefuseWhatTheRenameWould(chart_, folder_.get(), old, replaces_);
     temp_name_ = RandomTempName(name_, chart_);
+    // The old file is closed before the new one is opened: a run needs no
+    // more descriptors than a plain overwrite and its folder.
+    CarriedAttributes carried;
+    if (replaces_) carried = ReadCarriedAttributes(where.existing.get(), where.old);
+    where.existing = UniqueFd();
 
     // 0666 lets the umask decide for a new file, as for any new file.
     file_ = UniqueFd(::openat(folder_.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
@@ -126,7 +131,7 @@ ReplacementFile::ReplacementFile(const fs::path& destination, std::optional<File
     }
     if (!replaces_) return;
     try {
-        CarryAttributes(where.existing.get(), file_.get(), where.old);
+        ApplyCarriedAttributes(file_.get(), carried);
     } catch (...) {
         const HeldTerminationSignals held;
         RemoveTemporary();
