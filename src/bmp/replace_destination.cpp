@@ -1,8 +1,7 @@
-// The kernel resolves the chart's name: an existing file is opened for
-// writing as an overwrite would open it; a dangling link is followed by
-// creating through it, as an overwrite would create, and that empty file is
-// removed at once. Then the file's own folder and name are found, first as
-// the name was given, else as /proc names the open file.
+// The kernel resolves the chart's name: the file is opened as an overwrite
+// would open it, its links followed and a dangling link created through.
+// Then the file's own folder and name are found, first as the name was
+// given, else as /proc names the open file.
 
 #include "bmp/replace_destination.h"
 
@@ -74,33 +73,24 @@ void RefuseAllButRegular(const fs::path& chart, const struct stat& st) {
     if (!S_ISREG(st.st_mode)) throw EFCreateError(chart, ENXIO);
 }
 
-// An existing file, opened as an overwrite opens it. False when it went meanwhile.
-bool OpenExisting(const fs::path& chart, ReplaceDestination& out) {
-    out.existing = UniqueFd(::open(chart.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!out.existing.valid()) {
-        if (errno == ENOENT) return false;
-        throw EFCreateError(chart, errno);
-    }
-    if (::fstat(out.existing.get(), &out.old) != 0) throw EFCreateError(chart, errno);
-    RefuseAllButRegular(chart, out.old);
-    return Locate(chart, out.existing.get(), out.old, out);
-}
-
-// A dangling link: created through, so that the kernel applies its rules to
-// the link and to the file it names, then removed again before any signal
-// can end the run. Mode 0 marks the file as this call's own.
-bool CreateThroughLink(const fs::path& chart, ReplaceDestination& out) {
+// Opens the file as an overwrite opens it, with O_CREAT, so that the kernel
+// applies its rules to the links followed (fs.protected_symlinks) and to the
+// file reached (fs.protected_regular). Where that creates the file (a
+// dangling link, or a file that went meanwhile) the empty file is removed
+// again before any signal can end the run, and the new chart takes its
+// place; mode 0 marks it as this call's own. False when the name changed
+// under the call.
+bool OpenAsOverwrite(const fs::path& chart, ReplaceDestination& out) {
     const HeldTerminationSignals held;
-    UniqueFd made(::open(chart.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
-    if (!made.valid()) throw EFCreateError(chart, errno);
+    UniqueFd opened(::open(chart.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
+    if (!opened.valid()) throw EFCreateError(chart, errno);
     struct stat st {};
-    if (::fstat(made.get(), &st) != 0) throw EFCreateError(chart, errno);
+    if (::fstat(opened.get(), &st) != 0) throw EFCreateError(chart, errno);
     RefuseAllButRegular(chart, st);
-    if (!Locate(chart, made.get(), st, out)) return false;
-    const bool ours = (st.st_mode & 07777) == 0 && st.st_size == 0 && st.st_nlink == 1 && st.st_uid == ::geteuid();
-    if (!ours) {
-        // Another process made the file meanwhile: it is replaced like any other.
-        out.existing = std::move(made);
+    if (!Locate(chart, opened.get(), st, out)) return false;
+    const bool made = (st.st_mode & 07777) == 0 && st.st_size == 0 && st.st_nlink == 1 && st.st_uid == ::geteuid();
+    if (!made) {
+        out.existing = std::move(opened);
         out.old = st;
         return true;
     }
@@ -117,7 +107,7 @@ ReplaceDestination ResolveDestination(const fs::path& chart) {
         // Following the links checks them, before anything is opened.
         if (::stat(chart.c_str(), &st) == 0) {
             RefuseAllButRegular(chart, st);
-            if (OpenExisting(chart, out)) return out;
+            if (OpenAsOverwrite(chart, out)) return out;
             continue;
         }
         if (errno != ENOENT) throw EFCreateError(chart, errno);
@@ -129,7 +119,8 @@ ReplaceDestination ResolveDestination(const fs::path& chart) {
             out.name = chart.filename().string();
             return out;
         }
-        if (S_ISLNK(st.st_mode) && CreateThroughLink(chart, out)) return out;
+        // A dangling link.
+        if (S_ISLNK(st.st_mode) && OpenAsOverwrite(chart, out)) return out;
     }
     // The name kept changing between the calls that resolve it.
     throw EFCreateError(chart, ENOENT);

@@ -83,7 +83,7 @@ struct ReplaceCase {
     std::function<void(const fs::path& top)> arrange;  // may throw test::SkipCase
     std::function<std::string(const fs::path& top)> line;  // "" for success
     std::function<void(const fs::path& top)> check;
-    bool protect_symlinks = false;  // fs.protected_symlinks on for the run
+    std::string protection = "";  // an fs.protected_* setting switched on for the run
     std::function<void(const fs::path& top)> undo = [](const fs::path&) {};
 };
 
@@ -130,11 +130,21 @@ std::vector<ReplaceCase> RefusedDestinations() {
         {"a link another user planted in a sticky folder is not followed", true, false,
          [](const fs::path& top) { PlantLink(top, "secret"); },
          [vvc](const fs::path& top) { return CreateError(vvc(top), "Permission denied"); },
-         [](const fs::path& top) { EXPECT_EQ(ReadFile(top / "v" / "secret"), "secret"); }, true},
+         [](const fs::path& top) { EXPECT_EQ(ReadFile(top / "v" / "secret"), "secret"); }, "protected_symlinks"},
         {"a dangling link another user planted in a sticky folder is not followed", true, false,
          [](const fs::path& top) { PlantLink(top, "new"); },
          [vvc](const fs::path& top) { return CreateError(vvc(top), "Permission denied"); },
-         [](const fs::path& top) { EXPECT_FALSE(fs::exists(top / "v" / "new")); }, true},
+         [](const fs::path& top) { EXPECT_FALSE(fs::exists(top / "v" / "new")); }, "protected_symlinks"},
+        // Root would otherwise write for a file another user may have planted.
+        {"another user's chart in a sticky world-writable folder is not opened", true, false,
+         [](const fs::path& top) {
+             MakeSticky(top);
+             WriteFile(top / kVvcName, kEarlier);
+             fs::permissions(top / kVvcName, static_cast<fs::perms>(0666));
+             ASSERT_EQ(::chown((top / kVvcName).c_str(), kNobody, kNobody), 0);
+         },
+         [vvc](const fs::path& top) { return CreateError(vvc(top), "Permission denied"); }, unchanged,
+         "protected_regular"},
         {"another user's chart in a sticky folder is refused", true, true,
          [](const fs::path& top) {
              MakeSticky(top);
@@ -147,26 +157,26 @@ std::vector<ReplaceCase> RefusedDestinations() {
              earlier(top);
              SetFileFlags(top / kVvcName, FS_IMMUTABLE_FL);
          },
-         [vvc](const fs::path& top) { return Refused(vvc(top)); }, unchanged, false,
+         [vvc](const fs::path& top) { return Refused(vvc(top)); }, unchanged, "",
          [](const fs::path& top) { SetFileFlags(top / kVvcName, 0); }},
         {"an append-only chart is refused", true, false,
          [earlier](const fs::path& top) {
              earlier(top);
              SetFileFlags(top / kVvcName, FS_APPEND_FL);
          },
-         [vvc](const fs::path& top) { return Refused(vvc(top)); }, unchanged, false,
+         [vvc](const fs::path& top) { return Refused(vvc(top)); }, unchanged, "",
          [](const fs::path& top) { SetFileFlags(top / kVvcName, 0); }},
         {"a chart in an append-only folder is refused, since the old one cannot go", true, false,
          [earlier](const fs::path& top) {
              earlier(top);
              SetFileFlags(top, FS_APPEND_FL);
          },
-         [vvc](const fs::path& top) { return Refused(vvc(top)); }, unchanged, false,
+         [vvc](const fs::path& top) { return Refused(vvc(top)); }, unchanged, "",
          [](const fs::path& top) { SetFileFlags(top, 0); }},
         {"a new chart in an immutable folder is refused", true, false,
          [](const fs::path& top) { SetFileFlags(top, FS_IMMUTABLE_FL); },
          [vvc](const fs::path& top) { return Refused(vvc(top)); },
-         [](const fs::path& top) { EXPECT_FALSE(fs::exists(top / kVvcName)); }, false,
+         [](const fs::path& top) { EXPECT_FALSE(fs::exists(top / kVvcName)); }, "",
          [](const fs::path& top) { SetFileFlags(top, 0); }},
         {"a link loop is refused", false, false,
          [](const fs::path& top) { fs::create_symlink(kVvcName, top / kVvcName); },
@@ -370,10 +380,10 @@ void RunReplaceCases(const std::vector<ReplaceCase>& cases) {
         const fs::path top = scratch.path(), work = top / "work";
         fs::create_directory(work);
         WriteFile(work / "Tarvelin.bmp", test::PlainBaseFile());
-        std::optional<test::ProtectedSymlinks> protection;
+        std::optional<test::KernelProtection> protection;
         try {
-            if (c.protect_symlinks) {
-                protection.emplace();
+            if (!c.protection.empty()) {
+                protection.emplace(c.protection);
                 if (!protection->WhyNot().empty()) throw test::SkipCase{protection->WhyNot()};
             }
             c.arrange(top);

@@ -1,7 +1,7 @@
 #pragma once
 // File attributes that the replacement tests arrange and check: access lists
 // in their stored form, extended attributes, the immutable and append-only
-// flags, and the fs.protected_symlinks setting for the length of one run.
+// flags, and the kernel's fs.protected_* settings for the length of one run.
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -74,29 +74,28 @@ inline void SetFileFlags(const std::filesystem::path& file, int flags) {
     if (!done) throw SkipCase{"cannot set the flags of " + file.string() + ": " + std::strerror(error)};
 }
 
-// fs.protected_symlinks switched on while it lives, and put back after.
-class ProtectedSymlinks {
+// One of the kernel's fs.protected_* settings switched on while it lives,
+// and put back after.
+class KernelProtection {
 public:
-    ProtectedSymlinks() {
-        std::ifstream(kSetting) >> previous_;
-        std::ofstream out(kSetting);
-        out << "1\n";
-        out.close();
+    explicit KernelProtection(const std::string& name) : setting_("/proc/sys/fs/" + name) {
+        std::ifstream(setting_) >> previous_;
+        std::ofstream(setting_) << "1\n";
         std::string now;
-        std::ifstream(kSetting) >> now;
-        if (now != "1") why_not_ = "cannot switch fs.protected_symlinks on";
+        std::ifstream(setting_) >> now;
+        if (now != "1") why_not_ = "cannot switch fs." + name + " on";
     }
-    ~ProtectedSymlinks() {
-        if (!previous_.empty() && previous_ != "1") std::ofstream(kSetting) << previous_ << "\n";
+    ~KernelProtection() {
+        if (!previous_.empty() && previous_ != "1") std::ofstream(setting_) << previous_ << "\n";
     }
-    ProtectedSymlinks(const ProtectedSymlinks&) = delete;
-    ProtectedSymlinks& operator=(const ProtectedSymlinks&) = delete;
+    KernelProtection(const KernelProtection&) = delete;
+    KernelProtection& operator=(const KernelProtection&) = delete;
 
     // Empty when the setting is on.
     const std::string& WhyNot() const { return why_not_; }
 
 private:
-    static constexpr const char* kSetting = "/proc/sys/fs/protected_symlinks";
+    std::string setting_;
     std::string previous_;
     std::string why_not_;
 };
