@@ -12,6 +12,8 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <exception>
+#include <utility>
 
 #include "base/errors.h"
 #include "bmp/carried_attributes.h"
@@ -48,6 +50,22 @@ std::string RandomTempName(const std::string& name, const fs::path& chart) {
     }
     return out + ".tmp";
 }
+
+// Runs `fn` when the scope it guards is left by an exception.
+template <class Fn>
+class OnFailure {
+public:
+    explicit OnFailure(Fn fn) : fn_(std::move(fn)) {}
+    ~OnFailure() {
+        if (std::uncaught_exceptions() > exceptions_) fn_();
+    }
+    OnFailure(const OnFailure&) = delete;
+    OnFailure& operator=(const OnFailure&) = delete;
+
+private:
+    Fn fn_;
+    int exceptions_ = std::uncaught_exceptions();
+};
 
 bool LacksUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
 
@@ -130,13 +148,12 @@ ReplacementFile::ReplacementFile(const fs::path& destination, std::optional<File
         OpenNamedTemporary(replaces_ ? 0600 : 0666);
     }
     if (!replaces_) return;
-    try {
-        ApplyCarriedAttributes(file_.get(), carried);
-    } catch (...) {
+    // The destructor does not run for a constructor that fails.
+    const OnFailure remove([this] {
         const HeldTerminationSignals held;
         RemoveTemporary();
-        throw;
-    }
+    });
+    ApplyCarriedAttributes(file_.get(), carried);
 }
 
 ReplacementFile::~ReplacementFile() {
@@ -175,36 +192,32 @@ void ReplacementFile::Commit() {
     // A failure below removes the hidden file while the signals are still
     // held: one that arrived meanwhile ends the run only after that.
     const HeldTerminationSignals held;
-    try {
-        if (!named_ && !replaces_) {
-            // A new chart: its name appears with the complete file, with no step between.
-            if (::linkat(AT_FDCWD, ProcPath(file_.get()).c_str(), folder_.get(), name_.c_str(), AT_SYMLINK_FOLLOW) ==
-                0) {
-                if (file_.Close() != 0) {
-                    ::unlinkat(folder_.get(), name_.c_str(), 0);
-                    throw EWriteError();
-                }
-                return;
+    const OnFailure remove([this] { RemoveTemporary(); });
+    if (!named_ && !replaces_) {
+        // A new chart: its name appears with the complete file, with no step between.
+        if (::linkat(AT_FDCWD, ProcPath(file_.get()).c_str(), folder_.get(), name_.c_str(), AT_SYMLINK_FOLLOW) ==
+            0) {
+            if (file_.Close() != 0) {
+                ::unlinkat(folder_.get(), name_.c_str(), 0);
+                throw EWriteError();
             }
-            if (errno != EEXIST) throw EFCreateError(chart_, errno);
-            replaces_ = true;  // a file appeared meanwhile: replace it
+            return;
         }
-        if (!named_) {
-            if (::linkat(AT_FDCWD, ProcPath(file_.get()).c_str(), folder_.get(), temp_name_.c_str(),
-                         AT_SYMLINK_FOLLOW) != 0) {
-                throw EFCreateError(chart_, errno);
-            }
-            named_ = true;
-        }
-        // A failing close can be the first report of a write that did not reach the disk.
-        if (file_.Close() != 0) throw EWriteError();
-        Place();
-        named_ = false;
-        DisarmRemoval();
-    } catch (...) {
-        RemoveTemporary();
-        throw;
+        if (errno != EEXIST) throw EFCreateError(chart_, errno);
+        replaces_ = true;  // a file appeared meanwhile: replace it
     }
+    if (!named_) {
+        if (::linkat(AT_FDCWD, ProcPath(file_.get()).c_str(), folder_.get(), temp_name_.c_str(),
+                     AT_SYMLINK_FOLLOW) != 0) {
+            throw EFCreateError(chart_, errno);
+        }
+        named_ = true;
+    }
+    // A failing close can be the first report of a write that did not reach the disk.
+    if (file_.Close() != 0) throw EWriteError();
+    Place();
+    named_ = false;
+    DisarmRemoval();
 }
 
 // Renames the complete temporary into place. Over an existing file it
