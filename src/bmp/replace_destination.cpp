@@ -119,8 +119,11 @@ ReplaceDestination ResolveDestination(const fs::path& chart) {
             out.name = chart.filename().string();
             return out;
         }
-        // A dangling link.
-        if (S_ISLNK(st.st_mode) && OpenAsOverwrite(chart, out)) return out;
+        if (!S_ISLNK(st.st_mode)) continue;  // it came meanwhile
+        // A dangling link. Without /proc the file made through it could not
+        // be found again to be removed: the link counts as leading nowhere.
+        if (::access("/proc/self/fd", F_OK) != 0) throw EFCreateError(chart, ENOENT);
+        if (OpenAsOverwrite(chart, out)) return out;
     }
     // The name kept changing between the calls that resolve it.
     throw EFCreateError(chart, ENOENT);
