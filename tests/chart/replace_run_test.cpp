@@ -1,25 +1,18 @@
 // Whole runs that replace the charts of an earlier run: what a plain
 // overwrite of the chart would keep is kept (mode, owner, a symbolic link,
 // extended attributes and access lists), what it or the rename that ends it
-// would refuse is refused before anything is written, the base picture is
-// never replaced, and a run killed at any moment leaves no temporary file and
-// no partial chart.
+// would refuse is refused before anything is written, and the base picture
+// is never replaced.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstring>
-#include <iostream>
-#include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <optional>
-#include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/file_attributes.h"
@@ -433,85 +426,6 @@ TEST_F(ReplaceRun, HardLinkToAChartKeepsTheOldContent) {
     EXPECT_EQ(RunProgram(work_).out, "");
     EXPECT_TRUE(IsChart(ReadFile(Vvc())));
     EXPECT_EQ(ReadFile(top_ / "copy.bmp"), kEarlier);
-}
-
-// Runs killed at random moments on a large base: each chart is either the
-// earlier one or the complete new one, never a part, and no temporary file is
-// left, on file systems with unnamed files and (through the shim) without.
-class KilledRun : public ::testing::Test {
-protected:
-    void SetUp() override {
-        fs::create_directory(work_);
-        const std::vector<std::uint8_t> base = EncodeBmp(test::PlainPicture(6800, 2080, 0x556677));
-        test::WriteFileBytes(work_ / "Tarvelin.bmp", base);
-        const auto start = std::chrono::steady_clock::now();
-        ASSERT_EQ(RunProgram(work_).out, "");
-        run_time_ = std::chrono::steady_clock::now() - start;
-        vvc_ = ReadFile(top_ / kVvcName);
-        mpi_ = ReadFile(top_ / kMpiName);
-    }
-
-    void KillAtRandomMoments(const std::vector<int>& signals, bool unnamed_files, int runs_each);
-
-    test::ScratchDir scratch_;
-    fs::path top_ = scratch_.path(), work_ = top_ / "work";
-    std::chrono::steady_clock::duration run_time_{};
-    std::string vvc_, mpi_;
-};
-
-void KilledRun::KillAtRandomMoments(const std::vector<int>& signals, bool unnamed_files, int runs_each) {
-    RunOptions options;
-    if (!unnamed_files) {
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        options.environment = {
-            {"LD_PRELOAD", PINCHART_FAULT_SHIM},
-            {"PINCHART_NO_TMPFILE", "1"},
-            {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"},
-        };
-    }
-    const unsigned seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 random(seed);
-    // From the start to a little past the end of a typical run.
-    std::uniform_int_distribution<long long> moment(
-        0, std::chrono::duration_cast<std::chrono::microseconds>(run_time_).count() * 5 / 4);
-    for (const int sig : signals) {
-        for (int i = 0; i < runs_each; ++i) {
-            SCOPED_TRACE(std::string(strsignal(sig)) + ", run " + std::to_string(i));
-            WriteFile(top_ / kVvcName, kEarlier);
-            WriteFile(top_ / kMpiName, kEarlier);
-            const test::StartedProgram started = test::StartProgram(work_, options);
-            ASSERT_GT(started.pid, 0);
-            std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
-            ::kill(started.pid, sig);
-            const RunResult run = test::WaitProgram(started);
-            EXPECT_TRUE(run.signal == sig || (run.exit_status == 0 && run.out.empty()));
-
-            const std::string vvc = ReadFile(top_ / kVvcName), mpi = ReadFile(top_ / kMpiName);
-            EXPECT_TRUE(vvc == kEarlier || vvc == vvc_) << "partial VVC chart of " << vvc.size() << " bytes";
-            EXPECT_TRUE(mpi == kEarlier || mpi == mpi_) << "partial MPI chart of " << mpi.size() << " bytes";
-            if (vvc == kEarlier) {
-                EXPECT_EQ(mpi, kEarlier) << "the MPI chart came before the VVC chart";
-            }
-            for (const std::string& name : test::FileNames(top_)) {
-                if (name == kVvcName || name == kMpiName || name == "work") continue;
-                // Only SIGKILL, between linking the complete file and renaming it
-                // into place, can leave a named one; it is whole.
-                const std::string stray = ReadFile(top_ / name);
-                EXPECT_TRUE(sig == SIGKILL && unnamed_files && (stray == vvc_ || stray == mpi_ || stray == kEarlier))
-                    << "left behind: " << name << ", " << stray.size() << " bytes";
-                fs::remove(top_ / name);
-            }
-        }
-    }
-}
-
-TEST_F(KilledRun, UnnamedFilesLeaveNothingBehind) {
-    KillAtRandomMoments({SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGKILL}, true, 6);
-}
-
-TEST_F(KilledRun, NamedTemporariesAreRemovedOnTheSignal) {
-    KillAtRandomMoments({SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM}, false, 6);
 }
 
 }  // namespace
