@@ -36,6 +36,9 @@ EFCreateError::EFCreateError(const std::filesystem::path& file, int error_code)
     : Exception("EFCreateError",
                 "Cannot create file \"" + FullPath(file) + "\". " + SystemErrorText(error_code)) {}
 
+EFCreateError::EFCreateError(const std::filesystem::path& file, const std::string& reason)
+    : Exception("EFCreateError", "Cannot create file \"" + FullPath(file) + "\". " + reason) {}
+
 EInvalidGraphic::EInvalidGraphic() : Exception("EInvalidGraphic", "Bitmap image is not valid") {}
 
 EReadError::EReadError() : Exception("EReadError", "Stream read error") {}

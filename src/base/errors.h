@@ -30,6 +30,8 @@ public:
 class EFCreateError : public Exception {
 public:
     EFCreateError(const std::filesystem::path& file, int error_code);
+    // A reason of the program's own, where no system error applies.
+    EFCreateError(const std::filesystem::path& file, const std::string& reason);
 };
 
 // The file is not a picture that the reader can hold.
