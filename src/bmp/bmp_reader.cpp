@@ -358,7 +358,9 @@ Dib ReadBmpFile(const std::filesystem::path& file) {
     std::vector<std::uint8_t> head(
         static_cast<std::size_t>(std::min<std::uint64_t>(kMaxHeadBytes, static_cast<std::uint64_t>(st.st_size))));
     head.resize(source.ReadAt(0, head));
-    return ReadFrom(source, head, static_cast<std::uint64_t>(st.st_size));
+    Dib dib = ReadFrom(source, head, static_cast<std::uint64_t>(st.st_size));
+    dib.source = FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    return dib;
 }
 
 Dib ReadBmp(std::span<const std::uint8_t> bytes) {

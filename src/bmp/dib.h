@@ -5,8 +5,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "bmp/file_identity.h"
 #include "bmp/pixel_buffer.h"
 
 namespace pinchart {
@@ -42,6 +44,8 @@ struct Dib {
     // Some pixel has a bit set outside the colour masks (SpareBits): many
     // readers then take those bits as alpha, so drawing must set them too.
     bool spare_bits_set = false;
+    // The file it was loaded from: a save never replaces that file.
+    std::optional<FileIdentity> source;
 
     bool Empty() const { return width <= 0 || height == 0; }
     bool TopDown() const { return height < 0; }

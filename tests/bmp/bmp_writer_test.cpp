@@ -153,6 +153,31 @@ TEST(BmpWriterTest, MissingFolderIsCreateErrorNamingTheChart) {
 }
 
 // A folder in the chart's place is refused before the file is written.
+// The picture remembers the file it was read from, under whatever name: a
+// copy of it that was read elsewhere may be saved there, the picture itself not.
+TEST(BmpWriterTest, PictureIsNeverSavedOverTheFileItWasReadFrom) {
+    const test::ScratchDir dir;
+    const std::vector<std::uint8_t> bytes = CanonicalFile({24, kBiRgb, 1});
+    test::WriteFileBytes(dir / "base.bmp", bytes);
+    std::filesystem::create_hard_link(dir / "base.bmp", dir / "hard.bmp");
+    std::filesystem::create_symlink("base.bmp", dir / "soft.bmp");
+    const Dib picture = ReadBmpFile(dir / "soft.bmp");
+    for (const char* name : {"base.bmp", "hard.bmp", "soft.bmp"}) {
+        SCOPED_TRACE(name);
+        try {
+            WriteBmpFile(picture, dir / name);
+            ADD_FAILURE() << "no failure";
+        } catch (const EFCreateError& e) {
+            EXPECT_EQ(e.Message(), "Cannot create file \"" + (dir / name).string() +
+                                       "\". Is the file the picture was loaded from");
+        }
+        EXPECT_EQ(test::ReadFileBytes(dir / "base.bmp"), bytes);
+    }
+    EXPECT_EQ(test::FileNames(dir.path()), (std::vector<std::string>{"base.bmp", "hard.bmp", "soft.bmp"}));
+    WriteBmpFile(ReadBmp(bytes), dir / "base.bmp");
+    EXPECT_EQ(test::ReadFileBytes(dir / "base.bmp"), bytes);
+}
+
 TEST(BmpWriterTest, FolderInThePlaceOfTheFileIsCreateErrorAndLeavesNoTemporary) {
     const test::ScratchDir dir;
     std::filesystem::create_directories(dir / "chart.bmp" / "inside");
