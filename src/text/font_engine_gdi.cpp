@@ -7,7 +7,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <mutex>
 #include <vector>
 
 #include "base/errors.h"
@@ -67,19 +66,14 @@ public:
         if (!dc_) throw EFontError("Cannot start the system's text output");
     }
 
-    FontMetrics Metrics(const FontRequest& request) {
-        const std::lock_guard lock(mutex_);
-        return Find(request).metrics;
-    }
+    FontMetrics Metrics(const FontRequest& request) { return Find(request).metrics; }
 
     GdiFont Font(const FontRequest& request) {
-        const std::lock_guard lock(mutex_);
         const Realised& font = Find(request);
         return {font.font.get(), font.reach};
     }
 
     std::int32_t TextWidth(const FontRequest& request, std::string_view utf8) {
-        const std::lock_guard lock(mutex_);
         const Realised& font = Find(request);
         const std::wstring wide = Utf16(utf8);
         if (wide.empty()) return 0;
@@ -112,7 +106,6 @@ private:
     }
 
     MemoryDc dc_;
-    std::mutex mutex_;
     std::vector<Realised> fonts_;
 };
 
