@@ -58,17 +58,20 @@ void DrawGlyphs(PixelCodec& codec, Extent clip, const TextLayout& layout, std::i
 TColor ResolveColor(TColor color) {
     if (!IsSystemColor(color)) return color;
     // Window text is the only system colour in play; others fall back to it too.
-    return kWindowTextColor;
+    return Settings().window_text;
 }
+
+TFont::TFont() : name_(Settings().default_face), height_(FontHeightForSize(8, Settings().pixels_per_inch)) {}
 
 std::int32_t TFont::Size() const {
     // The inverse of FontHeightForSize, rounded the same way.
+    const std::int64_t ppi = PixelsPerInch();
     const std::int64_t product = -std::int64_t{height_} * 72;
-    const std::int64_t magnitude = ((product < 0 ? -product : product) + kPixelsPerInch / 2) / kPixelsPerInch;
+    const std::int64_t magnitude = ((product < 0 ? -product : product) + ppi / 2) / ppi;
     return static_cast<std::int32_t>(product < 0 ? -magnitude : magnitude);
 }
 
-void TFont::SetSize(std::int32_t points) { height_ = FontHeightForSize(points); }
+void TFont::SetSize(std::int32_t points) { height_ = FontHeightForSize(points, PixelsPerInch()); }
 
 void TCanvas::Ellipse(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
     const Extent clip = ExtentOf(picture_);

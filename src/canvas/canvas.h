@@ -73,8 +73,7 @@ private:
 
 // The em height that a point size gives: -(points x pixels_per_inch / 72),
 // the exact product divided and rounded halves away from zero.
-constexpr std::int32_t FontHeightForSize(std::int32_t points,
-                                         std::int32_t pixels_per_inch = kPixelsPerInch) {
+constexpr std::int32_t FontHeightForSize(std::int32_t points, std::int32_t pixels_per_inch) {
     const std::int64_t product = std::int64_t{points} * pixels_per_inch;
     const std::int64_t magnitude = ((product < 0 ? -product : product) + 36) / 72;
     return static_cast<std::int32_t>(product < 0 ? magnitude : -magnitude);
@@ -82,6 +81,8 @@ constexpr std::int32_t FontHeightForSize(std::int32_t points,
 
 class TFont {
 public:
+    // The system's default face at 8 points.
+    TFont();
     // Size in points, kept as the em height in pixels: Height = -(Size x PPI / 72),
     // rounded halves away from zero.
     std::int32_t Size() const;
@@ -93,11 +94,11 @@ public:
     void SetColor(TColor color) { color_ = color; }
     const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
-    std::int32_t PixelsPerInch() const { return kPixelsPerInch; }
+    std::int32_t PixelsPerInch() const { return Settings().pixels_per_inch; }
 
 private:
-    std::string name_{kDefaultFaceFamily};
-    std::int32_t height_ = FontHeightForSize(8);
+    std::string name_;
+    std::int32_t height_;
     TFontStyles style_;
     TColor color_ = clWindowText;
 };

@@ -1,16 +1,22 @@
 #pragma once
-// What the classic platform read from the system at start-up, fixed here:
-// the screen's pixels per inch, the window-text colour and the default face.
+// What the classic platform reads from the system at start-up: the screen's
+// pixels per inch, the window-text colour and the default face. Each system
+// has its own source for them.
 
-#include <string_view>
+#include <cstdint>
+#include <string>
 
 #include "base/color.h"
 
 namespace pinchart {
 
-inline constexpr int kPixelsPerInch = 96;
-inline constexpr TColor kWindowTextColor = clBlack;
-// A fontconfig family; it resolves to DejaVu Sans on a plain Debian system.
-inline constexpr std::string_view kDefaultFaceFamily = "sans-serif";
+struct PlatformSettings {
+    std::int32_t pixels_per_inch;  // the screen's logical pixels per inch, vertical
+    TColor window_text;            // the colour behind clWindowText
+    std::string default_face;      // Font.Name's default
+};
+
+// Read once, at the first call.
+const PlatformSettings& Settings();
 
 }  // namespace pinchart

@@ -26,7 +26,7 @@ TEST(Canvas, StartsFromTheDefaults) {
     EXPECT_EQ(canvas.Font.Height(), -11);
     EXPECT_EQ(canvas.Font.Style(), TFontStyles{});
     EXPECT_EQ(canvas.Font.Color(), clWindowText);
-    EXPECT_EQ(canvas.Font.Name(), kDefaultFaceFamily);
+    EXPECT_EQ(canvas.Font.Name(), Settings().default_face);
     EXPECT_EQ(canvas.PenPos(), (TPoint{0, 0}));
 }
 

@@ -16,16 +16,18 @@
 #include <string>
 #include <vector>
 
-#include "canvas/settings.h"
-
 namespace pinchart {
 namespace {
+
+// The family the program asks for on Linux, at the pixels per inch it lays text out at.
+const std::string kDefaultFaceFamily = "sans-serif";
+constexpr std::int32_t kPixelsPerInch = 96;
 
 // 8, 10 and 20 points at 96 pixels per inch.
 constexpr std::array<std::int32_t, 3> kChartHeights{-11, -13, -27};
 
 FontRequest Request(std::int32_t height, bool bold = false, bool italic = false) {
-    return {std::string(kDefaultFaceFamily), height, bold, italic};
+    return {kDefaultFaceFamily, height, bold, italic};
 }
 
 FontEngine& Engine() { return FontEngine::Instance(); }
@@ -212,7 +214,7 @@ TEST(FontEngineTest, QualityForcesBilevelOrGreyEdges) {
 TEST(FontEngineTest, SyntheticStylesChangePixelsAndBoldWidensAdvances) {
     constexpr std::array<std::pair<bool, bool>, 3> kStyles{{{true, false}, {false, true}, {true, true}}};
     bool saw_bold = false, saw_italic = false;
-    for (const std::string& family : {std::string("DejaVu Math TeX Gyre"), std::string("DejaVu Sans Light"), std::string(kDefaultFaceFamily)}) {
+    for (const std::string& family : {std::string("DejaVu Math TeX Gyre"), std::string("DejaVu Sans Light"), kDefaultFaceFamily}) {
         for (const std::int32_t height : {-11, -27}) {
             for (const auto& [bold, italic] : kStyles) {
                 SCOPED_TRACE(testing::Message() << family << " " << height << (bold ? " bold" : "") << (italic ? " italic" : ""));
