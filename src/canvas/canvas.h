@@ -124,7 +124,6 @@ public:
 
 private:
     FontRequest CurrentFont() const;
-    void FillRect(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, TColor color);
 
     Dib& picture_;
     TPoint pen_pos_;

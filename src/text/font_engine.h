@@ -20,6 +20,8 @@ struct FontRequest {
     std::int32_t height = 0;  // negative: em height in pixels; positive: cell height; 0: em height 12
     bool bold = false;    // weight 700; embolden a regular face when no bold one exists
     bool italic = false;  // slant; shear an upright face when no italic one exists
+    bool underline = false;  // drawn by the painter from the metrics' bar
+    bool strikeout = false;
     FontQuality quality = FontQuality::kDefault;
     friend bool operator==(const FontRequest&, const FontRequest&) = default;
 };
