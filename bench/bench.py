@@ -63,7 +63,7 @@ def main():
     charts = ["Tarvelin EU2 VVC.bmp", "Tarvelin EU2 MPI.bmp"]
     commands = {"pinchart": ([program], False), "floor": ([floor], False), "cat": (cat, True)}
     for width, height in SIZES:
-        with tempfile.TemporaryDirectory(dir=os.path.join(root, "build-release")) as scratch:
+        with tempfile.TemporaryDirectory(dir=build) as scratch:
             # Each command replaces its own earlier charts, as a rerun does.
             tops = {name: os.path.join(scratch, name) for name in commands}
             base = os.path.join(scratch, "Tarvelin.bmp")

@@ -87,6 +87,8 @@ void CheckReadsBack(const Dib& written, std::span<const std::uint8_t> file) {
     if (!std::ranges::equal(back.pixels.bytes(), written.pixels.bytes())) {
         Fail("the encoded picture reads back with other pixels");
     }
+    // Drawn pixels set the spare bits only where the base set some.
+    if (back.spare_bits_set != written.spare_bits_set) Fail("drawing changed whether any pixel sets a spare bit");
 }
 
 }  // namespace

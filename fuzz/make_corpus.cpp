@@ -1,6 +1,7 @@
 // Writes the fuzzer's seed corpus: one small BMP file for every form the
 // reader takes (each header length and depth, bit fields, RLE8 and RLE4 with
-// every escape, both row orders), files cut short, a few refusals, an empty file.
+// every escape, both row orders, spare bits set), files cut short, a few
+// refusals (bad masks among them), an empty file.
 // Usage: make_corpus FOLDER
 
 #include <array>
@@ -70,13 +71,17 @@ void AddPlainPictures(std::vector<Seed>& seeds) {
     }
 }
 
-// Masks that are not the usual ones: 5-5-5, gaps, a zero field, one full word.
+// Masks that are not the usual ones: 5-5-5, a zero field, 10-10-10 with two
+// spare bits, one field of the whole word; and masks that are refused: a
+// gap, two that overlap, and (at 16 bits) masks past the pixel.
 void AddOddMasks(std::vector<Seed>& seeds) {
     const std::vector<std::pair<std::string, std::array<std::uint32_t, 3>>> masks{
         {"555", {0x7C00, 0x03E0, 0x001F}},
-        {"gaps", {0xF00F0000, 0x0000F0F0, 0x0F000F0F}},
         {"zero_green", {0xFF000000, 0, 0x000000FF}},
-        {"full_word", {0xFFFFFFFF, 0xFFFFFFFF, 0}},
+        {"101010", {0x3FF00000, 0x000FFC00, 0x000003FF}},
+        {"whole_word", {0xFFFFFFFF, 0, 0}},
+        {"gaps", {0xF00F0000, 0x0000F0F0, 0x0F000F0F}},
+        {"overlap", {0x0000FC00, 0x00000FE0, 0x0000001F}},
     };
     for (const auto& [name, m] : masks) {
         for (const std::uint16_t bits : std::initializer_list<std::uint16_t>{16, 32}) {
@@ -87,6 +92,21 @@ void AddOddMasks(std::vector<Seed>& seeds) {
                                  .Pixels(PatternRows(RowStride(kWidth, bits) * kRows)).Build()});
         }
     }
+}
+
+// 32-bit pixels whose fourth byte is 255, as writers that keep alpha there
+// store them; and 5-6-5 bit fields written without their masks, the pixels at
+// offset 54, so that pixel bytes stand where the masks should be.
+void AddSpareBitsAndMissingMasks(std::vector<Seed>& seeds) {
+    Bytes opaque = PatternRows(RowStride(kWidth, 32) * kRows);
+    for (std::size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 0xFF;
+    const InfoFields plain{.width = kWidth, .height = kRows, .bit_count = 32, .x_pels_per_meter = 0,
+                           .y_pels_per_meter = 0};
+    seeds.push_back({"opaque_32bpp.bmp", BmpBuilder().FileHeader().InfoHeader(plain).Pixels(opaque).Build()});
+    const InfoFields rgb565{.width = kWidth, .height = kRows, .bit_count = 16, .compression = kBiBitfields,
+                            .x_pels_per_meter = 0, .y_pels_per_meter = 0};
+    seeds.push_back({"masks_missing_565.bmp", BmpBuilder().FileHeader(54).InfoHeader(rgb565)
+                                                  .Pixels(PatternRows(RowStride(kWidth, 16) * kRows)).Build()});
 }
 
 // Colour tables of other lengths than the depth's full one.
@@ -114,6 +134,8 @@ void AddPixelOffsets(std::vector<Seed>& seeds) {
                      BmpBuilder().FileHeader().InfoHeader(f).Table(Grays(256)).Bytes(gap).Pixels(rows).Build()});
     seeds.push_back({"offset_cuts_core_table_8bpp.bmp",
                      BmpBuilder().FileHeader().CoreHeader(kWidth, kRows, 8).Table(Grays(20), 3).Pixels(rows).Build()});
+    seeds.push_back({"offset_at_the_end_of_a_core_table_8bpp.bmp",
+                     BmpBuilder().FileHeader().CoreHeader(kWidth, kRows, 8).Table(Grays(20), 3).Build()});
     const InfoFields rle{.width = 8, .height = 6, .bit_count = 8, .compression = kBiRle8};
     const Bytes runs{6, 0x21, 0, 0, 8, 0x42, 0, 1};
     seeds.push_back({"offset_after_gap_rle8.bmp",
@@ -142,6 +164,11 @@ void AddRunLengths(std::vector<Seed>& seeds) {
     // A delta that leaves the picture, then more runs that must be dropped.
     seeds.push_back({"rle8_delta_out.bmp", RunLength(8, {0, 2, 200, 200, 5, 0x55, 0, 0, 3, 0x66, 0, 1}, 0, 2)});
     seeds.push_back({"rle4_delta_out.bmp", RunLength(4, {0, 2, 7, 0, 4, 0x77, 0, 2, 0, 9, 2, 0x88, 0, 1}, 0)});
+    // No image size, and data far longer than the rows it fills.
+    Bytes noisy;
+    for (int i = 0; i < 40; ++i) noisy.insert(noisy.end(), {0, 2, 0, 0, 0, 3, 1, 2, 3, 0});
+    noisy.insert(noisy.end(), rle8.begin(), rle8.end());
+    seeds.push_back({"rle8_no_image_size_longer_than_its_rows.bmp", RunLength(8, noisy, 0)});
     // An image size shorter than the data, and a far larger one.
     seeds.push_back({"rle8_short_image_size.bmp", RunLength(8, rle8, 5)});
     seeds.push_back({"rle8_huge_image_size.bmp", RunLength(8, rle8, 0xFFFFFFFF)});
@@ -222,6 +249,7 @@ int main(int argc, char** argv) {
     std::vector<Seed> seeds;
     AddPlainPictures(seeds);
     AddOddMasks(seeds);
+    AddSpareBitsAndMissingMasks(seeds);
     AddTableLengths(seeds);
     AddPixelOffsets(seeds);
     AddRunLengths(seeds);

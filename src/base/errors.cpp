@@ -13,7 +13,13 @@ Exception::Exception(std::string class_name, std::string message)
 std::string FullPath(const std::filesystem::path& file) {
     std::error_code ec;
     auto absolute = std::filesystem::absolute(file, ec);
-    return (ec ? file : absolute).lexically_normal().string();
+    std::string path = (ec ? file : absolute).lexically_normal().string();
+    // A line break or other control character in a folder name must not
+    // split the line or drive the terminal: shown as '?', as ls shows it.
+    for (char& c : path) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    return path;
 }
 
 std::string SystemErrorText(int error_code) {
@@ -29,6 +35,9 @@ EFOpenError::EFOpenError(const std::filesystem::path& file, int error_code)
 EFCreateError::EFCreateError(const std::filesystem::path& file, int error_code)
     : Exception("EFCreateError",
                 "Cannot create file \"" + FullPath(file) + "\". " + SystemErrorText(error_code)) {}
+
+EFCreateError::EFCreateError(const std::filesystem::path& file, const std::string& reason)
+    : Exception("EFCreateError", "Cannot create file \"" + FullPath(file) + "\". " + reason) {}
 
 EInvalidGraphic::EInvalidGraphic() : Exception("EInvalidGraphic", "Bitmap image is not valid") {}
 

@@ -30,6 +30,8 @@ public:
 class EFCreateError : public Exception {
 public:
     EFCreateError(const std::filesystem::path& file, int error_code);
+    // A reason of the program's own, where no system error applies.
+    EFCreateError(const std::filesystem::path& file, const std::string& reason);
 };
 
 // The file is not a picture that the reader can hold.
@@ -68,7 +70,8 @@ public:
     explicit EFontError(std::string message);
 };
 
-// The absolute path with "." and ".." steps resolved, as failure lines name it.
+// The absolute path with "." and ".." steps resolved, as failure lines name
+// it: each control character (below 0x20, and 0x7F) shown as '?'.
 std::string FullPath(const std::filesystem::path& file);
 
 // The system's description of an error code, without trailing blanks,

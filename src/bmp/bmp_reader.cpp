@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -33,6 +34,9 @@ constexpr std::uint64_t kMaxPixelBytes = std::uint64_t{1} << 31;
 constexpr std::size_t kMaxHeadBytes = kFileHeaderBytes + kMaxHeaderBytes + kMaskBytes + kMaxTableBytes;
 // Run-length data is streamed through the decoder in pieces of this size.
 constexpr std::size_t kRleChunkBytes = 64 * 1024;
+// Rows whose spare bits are looked at are read in pieces of this size, each
+// looked at while it is still in the cache.
+constexpr std::size_t kScanChunkBytes = 256 * 1024;
 
 // The picture header, a core header widened to the information header's fields.
 struct BmpHeader {
@@ -157,6 +161,19 @@ bool CompressionFits(const BmpHeader& h) {
     }
 }
 
+// Each bit-field mask is one unbroken run of bits inside the pixel, or 0 (that
+// channel reads as 0), and no two masks share a bit.
+bool MasksFit(const BmpHeader& h) {
+    const std::uint64_t pixel_bits = (std::uint64_t{1} << h.bit_count) - 1;
+    std::uint64_t taken = 0;
+    for (const std::uint64_t mask : h.masks) {
+        if ((mask & ~pixel_bits) != 0 || (mask & taken) != 0) return false;
+        if (mask != 0 && !std::has_single_bit((mask >> std::countr_zero(mask)) + 1)) return false;
+        taken |= mask;
+    }
+    return true;
+}
+
 // Whether the header describes a picture that this reader can hold.
 bool Readable(const BmpHeader& h) {
     constexpr std::array<std::uint16_t, 6> kBitCounts{1, 4, 8, 16, 24, 32};
@@ -179,7 +196,10 @@ struct DataLayout {
 // The file header's pixel offset is believed when it lies inside the file and
 // at or after the table's end. A table whose length the header does not give
 // (a core header, or colours-used 0) then holds only the entries that fit
-// before that offset. Any other offset is ignored: the pixels follow the table.
+// before that offset. An offset at the very end of the file is believed only
+// where the file ends before the table that would otherwise be read: a file
+// cut at its pixels then keeps its short table, and its rows stay black. Any
+// other offset is ignored: the pixels follow the table.
 DataLayout LayOutData(const BmpHeader& h, std::uint64_t table_start, std::uint64_t stated_offset,
                       std::uint64_t file_size) {
     const std::uint64_t entry_bytes = h.kind == HeaderKind::Core ? 3 : 4;
@@ -187,7 +207,8 @@ DataLayout LayOutData(const BmpHeader& h, std::uint64_t table_start, std::uint64
     if (entries * entry_bytes > kMaxTableBytes) throw EInvalidGraphic();
     const bool counted = h.kind == HeaderKind::Info && h.colors_used != 0;
     const std::uint64_t table_end = table_start + entries * entry_bytes;
-    if (stated_offset < file_size && stated_offset >= (counted ? table_end : table_start)) {
+    const bool inside = stated_offset < file_size || (stated_offset == file_size && table_end > file_size);
+    if (inside && stated_offset >= (counted ? table_end : table_start)) {
         const std::uint64_t fit = counted ? entries : std::min(entries, (stated_offset - table_start) / entry_bytes);
         return {fit, stated_offset};
     }
@@ -221,8 +242,11 @@ BmpHead ReadHead(std::span<const std::uint8_t> bytes, std::uint64_t file_size) {
     if (!Readable(h)) throw EInvalidGraphic();
     if (h.compression != kBiBitfields) {
         h.masks = {};
-    } else if (h.size < kHeaderWithMasksBytes) {
-        for (auto& mask : h.masks) mask = in.U32();
+    } else {
+        if (h.size < kHeaderWithMasksBytes) {
+            for (auto& mask : h.masks) mask = in.U32();
+        }
+        if (!MasksFit(h)) throw EInvalidGraphic();
     }
     const DataLayout layout = LayOutData(h, in.Position(), stated_offset, file_size);
     head.palette = ReadColorTable(in, h, layout.stored_entries);
@@ -251,8 +275,10 @@ Dib NewDib(const BmpHeader& h, std::vector<RgbQuad> palette) {
 }
 
 void DecodeRleFrom(ByteSource& source, const BmpHead& head, Dib& dib) {
+    // Without a stated size the data runs to its end-of-picture code or the
+    // end of the file: a noisy picture's runs can take more bytes than its rows.
     const std::uint64_t image_size = head.header.image_size;
-    std::uint64_t left = image_size != 0 ? image_size : dib.PixelBytes();
+    std::uint64_t left = image_size != 0 ? image_size : std::numeric_limits<std::uint64_t>::max();
     std::uint64_t offset = head.pixel_offset;
     std::vector<std::uint8_t> chunk(static_cast<std::size_t>(std::min<std::uint64_t>(left, kRleChunkBytes)));
     RleDecoder decoder(dib);
@@ -266,6 +292,47 @@ void DecodeRleFrom(ByteSource& source, const BmpHead& head, Dib& dib) {
     }
 }
 
+// Whether any whole 32-bit pixel of `bytes` has one of the `spare` bits set.
+bool AnySpareBits(std::span<const std::uint8_t> bytes, std::uint32_t spare) {
+    // Eight pixels a step, ORed byte by byte in their stored order into four
+    // independent words, which the compiler turns into wide ORs.
+    std::array<std::uint64_t, 4> words{};
+    std::size_t i = 0;
+    for (; i + sizeof words <= bytes.size(); i += sizeof words) {
+        for (std::size_t k = 0; k < words.size(); ++k) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes.data() + i + k * sizeof word, sizeof word);
+            words[k] |= word;
+        }
+    }
+    const std::uint64_t all = words[0] | words[1] | words[2] | words[3];
+    std::array<std::uint8_t, 8> lanes{};
+    std::memcpy(lanes.data(), &all, sizeof all);
+    for (; i + 4 <= bytes.size(); i += 4) {
+        for (std::size_t k = 0; k < 4; ++k) lanes[k] |= bytes[i + k];
+    }
+    std::uint32_t pixel = 0;
+    for (std::size_t k = 0; k < 4; ++k) pixel |= std::uint32_t(lanes[k] | lanes[k + 4]) << (8 * k);
+    return (pixel & spare) != 0;
+}
+
+// Reads the rows straight into the picture. A picture with spare bits is read
+// in pieces, each looked at for them while it is still in the cache, until
+// one is found: no second pass over a large picture.
+void ReadRowsFrom(ByteSource& source, std::uint64_t offset, Dib& dib) {
+    const std::uint32_t spare = SpareBits(dib);
+    std::span<std::uint8_t> rest = dib.pixels.bytes();
+    while (spare != 0 && !dib.spare_bits_set && !rest.empty()) {
+        const auto piece = rest.first(std::min(rest.size(), kScanChunkBytes));
+        const std::size_t got = source.ReadAt(offset, piece);
+        dib.spare_bits_set = AnySpareBits(piece.first(got), spare);
+        if (got < piece.size()) return;
+        offset += got;
+        rest = rest.subspan(got);
+    }
+    source.ReadAt(offset, rest);
+}
+
 Dib ReadFrom(ByteSource& source, std::span<const std::uint8_t> head_bytes, std::uint64_t file_size) {
     if (head_bytes.empty()) return Dib{};
     BmpHead head = ReadHead(head_bytes, file_size);
@@ -273,7 +340,7 @@ Dib ReadFrom(ByteSource& source, std::span<const std::uint8_t> head_bytes, std::
     if (RunLength(head.header)) {
         DecodeRleFrom(source, head, dib);
     } else {
-        source.ReadAt(head.pixel_offset, dib.pixels.bytes());
+        ReadRowsFrom(source, head.pixel_offset, dib);
     }
     return dib;
 }
@@ -291,7 +358,9 @@ Dib ReadBmpFile(const std::filesystem::path& file) {
     std::vector<std::uint8_t> head(
         static_cast<std::size_t>(std::min<std::uint64_t>(kMaxHeadBytes, static_cast<std::uint64_t>(st.st_size))));
     head.resize(source.ReadAt(0, head));
-    return ReadFrom(source, head, static_cast<std::uint64_t>(st.st_size));
+    Dib dib = ReadFrom(source, head, static_cast<std::uint64_t>(st.st_size));
+    dib.source = FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    return dib;
 }
 
 Dib ReadBmp(std::span<const std::uint8_t> bytes) {

@@ -101,7 +101,7 @@ std::vector<std::uint8_t> EncodeHead(const Dib& dib) {
 
 void WriteBmpFile(const Dib& dib, const std::filesystem::path& file) {
     const std::vector<std::uint8_t> head = dib.Empty() ? std::vector<std::uint8_t>{} : EncodeHead(dib);
-    ReplacementFile chart(file);
+    ReplacementFile chart(file, dib.source);
     chart.Write(head);
     if (!dib.Empty()) chart.Write(PixelRows(dib));
     chart.Commit();

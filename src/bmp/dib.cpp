@@ -19,4 +19,10 @@ const std::uint8_t* Dib::Row(std::uint32_t y) const {
     return const_cast<Dib*>(this)->Row(y);
 }
 
+std::uint32_t SpareBits(const Dib& dib) {
+    if (dib.bit_count != 32) return 0;
+    if (dib.compression != kBiBitfields) return 0xFF000000;
+    return ~(dib.masks[0] | dib.masks[1] | dib.masks[2]);
+}
+
 }  // namespace pinchart

@@ -5,8 +5,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "bmp/file_identity.h"
 #include "bmp/pixel_buffer.h"
 
 namespace pinchart {
@@ -39,6 +41,11 @@ struct Dib {
     std::int32_t y_pels_per_meter = 0;
     HeaderKind header = HeaderKind::Info;
     PixelBuffer pixels;  // AbsHeight() rows of Stride() bytes, in stored order
+    // Some pixel has a bit set outside the colour masks (SpareBits): many
+    // readers then take those bits as alpha, so drawing must set them too.
+    bool spare_bits_set = false;
+    // The file it was loaded from: a save never replaces that file.
+    std::optional<FileIdentity> source;
 
     bool Empty() const { return width <= 0 || height == 0; }
     bool TopDown() const { return height < 0; }
@@ -49,6 +56,10 @@ struct Dib {
     std::uint8_t* Row(std::uint32_t y);
     const std::uint8_t* Row(std::uint32_t y) const;
 };
+
+// The bits of a 32-bit pixel that no colour mask covers (the fourth byte of
+// a direct pixel); 0 at other depths.
+std::uint32_t SpareBits(const Dib& dib);
 
 // Bytes of one stored row: whole 32-bit words.
 constexpr std::uint64_t RowStride(std::uint64_t width, std::uint64_t bit_count) {

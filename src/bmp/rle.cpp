@@ -49,7 +49,7 @@ void RleDecoder::Step(std::uint8_t byte) {
     case RleState::kDeltaY:
         x_ += dx_;
         y_ += byte;
-        state_ = RleState::kCount;
+        state_ = y_ < height_ ? RleState::kCount : RleState::kDone;
         break;
     case RleState::kDone: break;
     }
@@ -60,7 +60,7 @@ void RleDecoder::Escape(std::uint8_t code) {
     case 0:
         x_ = 0;
         ++y_;
-        state_ = RleState::kCount;
+        state_ = y_ < height_ ? RleState::kCount : RleState::kDone;
         break;
     case 1: state_ = RleState::kDone; break;
     case 2: state_ = RleState::kDeltaX; break;

@@ -33,7 +33,8 @@ public:
     explicit RleDecoder(Dib& dib);
 
     void Feed(std::span<const std::uint8_t> data);
-    // True after the end-of-picture escape: further data is ignored.
+    // True after the end-of-picture escape, or once a line or delta has moved
+    // past the last row (nothing after it could land): further data is ignored.
     bool Done() const { return state_ == RleState::kDone; }
 
 private:

@@ -13,7 +13,18 @@ namespace pinchart {
 
 namespace {
 
-constexpr std::array kSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Those whose default action ends the process, the real-time ones aside.
+// SIGPIPE and SIGXFSZ are here too, for a process that does not ignore them.
+constexpr std::array kSignals{SIGHUP,  SIGINT,    SIGQUIT, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1, SIGUSR2,
+                              SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,  SIGPWR};
+
+// The real-time signals all end the process by default; their range is known
+// only at run time, since the C library keeps a few for itself.
+template <class Fn>
+void ForEachSignal(Fn fn) {
+    for (const int sig : kSignals) fn(sig);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) fn(sig);
+}
 
 // Read by the handler, so plain storage written only with the signals held.
 std::array<char, 256> removal_name{};
@@ -24,7 +35,7 @@ bool handlers_installed = false;
 sigset_t TerminationSet() {
     sigset_t set;
     sigemptyset(&set);
-    for (const int sig : kSignals) sigaddset(&set, sig);
+    ForEachSignal([&set](int sig) { sigaddset(&set, sig); });
     return set;
 }
 
@@ -39,15 +50,16 @@ extern "C" void RemoveThenEnd(int sig) {
 void InstallHandlers() {
     if (handlers_installed) return;
     handlers_installed = true;
-    for (const int sig : kSignals) {
+    ForEachSignal([](int sig) {
         struct sigaction current {};
-        if (sigaction(sig, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
+        if (sigaction(sig, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
         struct sigaction action {};
         action.sa_handler = RemoveThenEnd;
-        sigemptyset(&action.sa_mask);
+        // One signal at a time: a second one waits until the file is gone.
+        action.sa_mask = TerminationSet();
         action.sa_flags = SA_RESTART;
         sigaction(sig, &action, nullptr);
-    }
+    });
 }
 
 }  // namespace

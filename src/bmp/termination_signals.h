@@ -1,7 +1,9 @@
 #pragma once
-// The signals that end a run from outside (SIGINT, SIGTERM, SIGHUP, SIGQUIT):
-// held back over a few steps that must not be cut, and a handler that removes
-// one named temporary file before the signal ends the process.
+// The signals that end a run from outside: every signal whose default action
+// ends the process, except SIGKILL and the faults a process raises on itself
+// (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT). They are held
+// back over a few steps that must not be cut, and a handler can remove one
+// named temporary file before such a signal ends the process.
 
 #include <csignal>
 #include <string>

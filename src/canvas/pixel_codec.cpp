@@ -38,6 +38,11 @@ PixelCodec::PixelCodec(Dib& dib) : dib_(dib) {
         green_ = ChannelOf(own_masks ? dib.masks[1] : kGreen555);
         blue_ = ChannelOf(own_masks ? dib.masks[2] : kBlue555);
     }
+    // Where any pixel of the base sets a bit outside the colour masks, readers
+    // may take those bits as alpha: a drawn pixel sets them all, so that it is
+    // opaque. Where none does, a drawn pixel leaves them 0, as the classic
+    // platform draws.
+    spare_fill_ = dib.spare_bits_set ? SpareBits(dib) : 0;
 }
 
 std::uint32_t PixelCodec::NearestIndex(TColor rgb) const {
@@ -151,11 +156,11 @@ void PixelCodec::Fill(const Span& span, std::uint32_t stored) {
             return;
         }
         default: {
-            // A drawn direct pixel gets 0 in its unused byte.
-            const std::uint32_t word = kind_ == Kind::Bgr32
-                                           ? (BlueOf(stored) | (std::uint32_t{GreenOf(stored)} << 8) |
-                                              (std::uint32_t{RedOf(stored)} << 16))
-                                           : stored;
+            const std::uint32_t colour = kind_ == Kind::Bgr32
+                                             ? (BlueOf(stored) | (std::uint32_t{GreenOf(stored)} << 8) |
+                                                (std::uint32_t{RedOf(stored)} << 16))
+                                             : stored;
+            const std::uint32_t word = colour | spare_fill_;
             for (std::uint8_t* p = row + 4 * begin; p < row + 4 * end; p += 4) {
                 p[0] = static_cast<std::uint8_t>(word), p[1] = static_cast<std::uint8_t>(word >> 8);
                 p[2] = static_cast<std::uint8_t>(word >> 16), p[3] = static_cast<std::uint8_t>(word >> 24);

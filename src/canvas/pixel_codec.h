@@ -37,6 +37,7 @@ private:
     Dib& dib_;
     Kind kind_;
     Channel red_, green_, blue_;
+    std::uint32_t spare_fill_ = 0;  // what a drawn 32-bit pixel holds outside its colour masks
 };
 
 }  // namespace pinchart

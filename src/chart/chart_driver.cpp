@@ -6,9 +6,9 @@
 
 #include "base/errors.h"
 #include "canvas/bitmap.h"
-#include "chart/font_warm_up.h"
 #include "chart/pin_layer.h"
 #include "chart/wire_layer.h"
+#include "text/headroom.h"
 
 namespace pinchart {
 
@@ -17,12 +17,16 @@ namespace {
 // The caption stands 20 px from the left edge, its cell 20 px above the bottom.
 constexpr std::int32_t kCaptionMargin = 20;
 constexpr std::int32_t kCaptionSize = 20;
+// With less address space free than this, the C++ runtime may have no room
+// even for the exception that reports it, and would abort; the line is then
+// written as it stands.
+constexpr std::size_t kRunStartBytes = std::size_t{1} << 20;
+constexpr char kOutOfMemoryLine[] = "EOutOfMemory: Out of memory\r\n";
 
-void MakeChart(ChartVariant variant, FontWarmUp& fonts) {
+void MakeChart(ChartVariant variant) {
     // Freed at the end of the pass, however it ends.
     const auto picture = std::make_unique<TBitmap>();
     picture->LoadFromFile(kBasePicture);
-    fonts.Wait();
     DrawPins(picture->Canvas());
     DrawWires(picture->Canvas(), variant);
     DrawCaption(*picture, variant);
@@ -57,10 +61,13 @@ void DrawCaption(TBitmap& picture, ChartVariant variant) {
 std::string FailureLine(const Exception& failure) { return std::string(failure.what()) + "\r\n"; }
 
 void RunCharts(std::FILE* out) {
+    if (!AddressSpaceFree(kRunStartBytes)) {
+        std::fwrite(kOutOfMemoryLine, 1, sizeof kOutOfMemoryLine - 1, out);
+        std::fflush(out);
+        return;
+    }
     try {
-        // Joined before the failure line is written, and before any save.
-        FontWarmUp fonts;
-        for (auto variant : {ChartVariant::VVC, ChartVariant::MPI}) MakeChart(variant, fonts);
+        for (auto variant : {ChartVariant::VVC, ChartVariant::MPI}) MakeChart(variant);
     } catch (const Exception& e) {
         Report(out, e);
     } catch (const std::bad_alloc&) {

@@ -23,6 +23,8 @@
 #include <utility>
 
 #include "base/errors.h"
+#include "text/face_bytes.h"
+#include "text/headroom.h"
 
 namespace pinchart {
 namespace {
@@ -49,6 +51,14 @@ constexpr std::int64_t kMaxGlyphBytes = std::int64_t{4} << 20;
 constexpr std::int64_t kMaxAdvance = 8 * kMaxHeight;
 constexpr std::int64_t kMaxTextWidth = std::numeric_limits<std::int32_t>::max();
 constexpr char32_t kReplacementCharacter = 0xFFFD;
+// Room that fontconfig must have before it starts, and before each match: it
+// crashes when an allocation fails, and drops configuration files and
+// rewrites font caches as empty when it cannot open or map them. Several
+// times what the start takes on a system with a few hundred faces.
+constexpr std::size_t kFontconfigStartBytes = std::size_t{16} << 20;
+constexpr std::size_t kFontconfigMatchBytes = std::size_t{1} << 20;
+// A configuration folder, the file being read in it, and includes nested below.
+constexpr int kFontconfigDescriptors = 8;
 
 // value x num / den, rounded to nearest with halves away from zero; den > 0.
 std::int64_t MulDivRound(std::int64_t value, std::int64_t num, std::int64_t den) {
@@ -105,8 +115,9 @@ struct CachedGlyph {
     std::vector<std::uint8_t> coverage;
 };
 
-// A face file, opened once; its FreeType size is switched between requests.
+// A face file, read once; its FreeType size is switched between requests.
 struct FaceFile {
+    std::vector<unsigned char> bytes;  // the face reads from them: they go after it
     FtFace face;
     FT_F26Dot6 char_size = 0;  // the size last set on the face
 };
@@ -196,12 +207,10 @@ bool SetCharSize(FaceFile& file, FT_F26Dot6 char_size) {
     return true;
 }
 
-// Widens a glyph for synthetic bold with its left edge kept, and slants it for synthetic italic.
+// Widens a glyph for synthetic bold, and slants it for synthetic italic.
+// Emboldening grows the outline to the right only, so its left edge stays.
 void Synthesise(const SizedFont& font, FT_Outline& outline) {
-    if (font.bold_strength > 0) {
-        FT_Outline_EmboldenXY(&outline, font.bold_strength, 0);
-        FT_Outline_Translate(&outline, font.bold_strength / 2, 0);
-    }
+    if (font.bold_strength > 0) FT_Outline_EmboldenXY(&outline, font.bold_strength, 0);
     if (font.info.synthetic_italic) {
         FT_Matrix shear{0x10000, kObliqueShear, 0, 0x10000};
         FT_Outline_Transform(&outline, &shear);
@@ -317,6 +326,7 @@ struct FontEngine::Impl {
     FontRequest last_request;
     SizedFont* last_font = nullptr;
 
+    void Start(std::string_view family);
     SizedFont& Font(const FontRequest& request);
     SizedFont MakeFont(const FontRequest& request);
     const FaceMatch& Match(const FontRequest& request);
@@ -375,6 +385,8 @@ const FaceMatch& FontEngine::Impl::Match(const FontRequest& request) {
     MatchKey key{request.family, request.bold, request.italic};
     if (const auto found = matches.find(key); found != matches.end()) return found->second;
 
+    Start(request.family);
+    if (!AddressSpaceFree(kFontconfigMatchBytes)) throw EOutOfMemory();
     const FcPatternHandle pattern(FcPatternCreate());
     if (!pattern) throw CannotLoad(request.family);
     const auto* family = reinterpret_cast<const FcChar8*>(request.family.c_str());
@@ -409,11 +421,13 @@ const FaceMatch& FontEngine::Impl::Match(const FontRequest& request) {
 FaceFile& FontEngine::Impl::Open(const std::string& path, int index, std::string_view family) {
     auto key = std::make_pair(path, index);
     if (const auto found = files.find(key); found != files.end()) return found->second;
+    auto bytes = ReadFaceFile(path);
+    if (!bytes) throw CannotLoad(family);
     FT_Face raw = nullptr;
-    const FT_Error error = FT_New_Face(library.get(), path.c_str(), index, &raw);
+    const FT_Error error = FT_New_Memory_Face(library.get(), bytes->data(), static_cast<FT_Long>(bytes->size()), index, &raw);
     FtFace face(raw);
     if (error != 0 || !face || !FT_IS_SCALABLE(face.get()) || face->units_per_EM == 0) throw CannotLoad(family);
-    return files.emplace(std::move(key), FaceFile{std::move(face), 0}).first->second;
+    return files.emplace(std::move(key), FaceFile{std::move(*bytes), std::move(face), 0}).first->second;
 }
 
 const CachedGlyph& FontEngine::Impl::Glyph(SizedFont& font, char32_t code) {
@@ -436,15 +450,24 @@ FontEngine& FontEngine::Instance() {
     return engine;
 }
 
-FontEngine::FontEngine() : impl_(std::make_unique<Impl>()) {
-    FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0) throw EFontError("Cannot start the FreeType library");
-    impl_->library.reset(library);
+// Started on the first match, so that a failure names the family asked for.
+void FontEngine::Impl::Start(std::string_view family) {
+    if (config) return;
+    if (!library) {
+        FT_Library raw = nullptr;
+        if (FT_Init_FreeType(&raw) != 0) throw CannotLoad(family);
+        library.reset(raw);
+    }
+    // Checked on every try: fontconfig gets the room it needs or is not started.
+    if (!AddressSpaceFree(kFontconfigStartBytes)) throw EOutOfMemory();
+    if (!DescriptorsFree(kFontconfigDescriptors)) throw CannotLoad(family);
     // The system's configuration and its font caches, read once; never rescanned.
-    impl_->config.reset(FcInitLoadConfigAndFonts());
-    if (!impl_->config) throw EFontError("Cannot load the fontconfig configuration");
-    FcConfigSetRescanInterval(impl_->config.get(), 0);
+    config.reset(FcInitLoadConfigAndFonts());
+    if (!config) throw CannotLoad(family);
+    FcConfigSetRescanInterval(config.get(), 0);
 }
+
+FontEngine::FontEngine() : impl_(std::make_unique<Impl>()) {}
 
 // fontconfig's own caches stay reachable until exit, so FcFini is not needed
 // to keep leak checkers quiet, and skipping it saves tearing them down.

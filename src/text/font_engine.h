@@ -66,10 +66,12 @@ struct FaceInfo {
 
 class FontEngine {
 public:
-    // The run's one engine; throws EFontError when FreeType or fontconfig cannot start.
+    // The run's one engine. FreeType and fontconfig start with the first request.
     static FontEngine& Instance();
 
-    // Each throws EFontError naming the family when no face can be loaded for it.
+    // Each throws EFontError naming the family when no face can be loaded for
+    // it or the engine cannot start, and EOutOfMemory when too little memory
+    // is left to start fontconfig or match a face safely.
     FontMetrics Metrics(const FontRequest& font);
     std::int32_t TextWidth(const FontRequest& font, std::string_view utf8);
     TextLayout Layout(const FontRequest& font, std::string_view utf8);

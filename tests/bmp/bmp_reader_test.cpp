@@ -167,7 +167,8 @@ TEST(BmpReaderTest, SixteenBitsWithoutBitFieldsKeepNoMasks) {
 
 TEST(BmpReaderTest, PixelsStartRightAfterTheTableWhenTheOffsetCannotBeBelieved) {
     const auto rows = PatternRows(16);
-    // Before the end of the headers, at the end of the file, and far past it.
+    // Before the end of the headers, at the end of the file (the whole table
+    // fits before it), and far past it.
     for (const std::uint32_t offset : {0u, 14u, 53u, 1094u, 0xFFFFFFFFu}) {
         SCOPED_TRACE(offset);
         const auto bytes =
@@ -226,6 +227,11 @@ std::vector<OffsetCase> OffsetCases() {
         {"UncountedInfoTableOf2",
          BmpBuilder().FileHeader().InfoHeader(Small8Bit()).Table(Grays(2)).Pixels(rows).Build(), CutTable(2, 256),
          rows},
+        // A file cut at its pixel offset, before the table's full length:
+        // the short table stays and the rows are black.
+        {"CoreTableOf16EndingTheFile", core8(16).Build(), CutTable(16, 256), std::vector<std::uint8_t>(16, 0)},
+        {"UncountedInfoTableOf2EndingTheFile", BmpBuilder().FileHeader().InfoHeader(Small8Bit()).Table(Grays(2)).Build(),
+         CutTable(2, 256), std::vector<std::uint8_t>(16, 0)},
         {"Rle8AfterAGap",
          BmpBuilder().FileHeader().InfoHeader(rle8).Table(Grays(256)).Bytes(junk).Pixels(rle8_data).Build(),
          Grays(256), {7, 7, 7, 7, 9, 9, 9, 9}},
@@ -279,6 +285,169 @@ TEST(BmpReaderTest, ShortPixelDataKeepsWhatItHolds) {
         expected.resize(rows.size(), 0);
         EXPECT_EQ(Bytes(dib.pixels.bytes()), expected);
     }
+}
+
+// ---- Bit-field masks ----
+
+struct MaskCase {
+    const char* name;
+    std::uint16_t bits;
+    std::array<std::uint32_t, 3> masks;  // red, green, blue
+    bool loads;
+};
+
+// Each mask must be one unbroken run of bits inside the pixel, or 0, and no
+// two may share a bit; which bits and in what order is free.
+std::vector<MaskCase> MaskCases() {
+    return {
+        {"Usual565", 16, {0xF800, 0x07E0, 0x001F}, true},
+        {"BlueHighest", 16, {0x001F, 0x07E0, 0xF800}, true},
+        {"OneBitEach", 16, {0x0004, 0x0002, 0x0001}, true},
+        {"ZeroGreen", 32, {0x00FF0000, 0, 0x000000FF}, true},
+        {"AllZero", 16, {0, 0, 0}, true},
+        {"TenTenTenLeavingTwoSpareBits", 32, {0x3FF00000, 0x000FFC00, 0x000003FF}, true},
+        {"UpToTheTopBit", 32, {0xFFC00000, 0x003FF800, 0x000007FF}, true},
+        {"WholeWordInOne", 32, {0xFFFFFFFF, 0, 0}, true},
+        {"GapInRed", 16, {0xF400, 0x03E0, 0x001F}, false},
+        {"GapInBlue", 32, {0x00FF0000, 0x0000FF00, 0x000000F7}, false},
+        {"RedAndGreenOverlap", 16, {0xF800, 0x0FE0, 0x001F}, false},
+        {"GreenAndBlueTheSame", 32, {0x00FF0000, 0x000000FF, 0x000000FF}, false},
+        {"RedPastSixteenBits", 16, {0x001F0000, 0x07E0, 0x001F}, false},
+        {"WholeWordAtSixteenBits", 16, {0xFFFFFFFF, 0, 0}, false},
+    };
+}
+
+TEST(BmpReaderTest, BitFieldMasksAreOneRunEachApartAndInsideThePixel) {
+    for (const MaskCase& c : MaskCases()) {
+        const InfoFields f{.width = 2, .height = 2, .bit_count = c.bits, .compression = kBiBitfields};
+        // Masks after a 40-byte header, and inside a 124-byte one.
+        InfoFields v5 = f;
+        v5.size = 124;
+        v5.masks = {c.masks[0], c.masks[1], c.masks[2], 0};
+        const auto rows = PatternRows(RowStride(2, c.bits) * 2);
+        const std::vector<std::vector<std::uint8_t>> files{
+            BmpBuilder().FileHeader().InfoHeader(f).Masks(c.masks[0], c.masks[1], c.masks[2]).Pixels(rows).Build(),
+            BmpBuilder().FileHeader().InfoHeader(v5).Pixels(rows).Build(),
+        };
+        for (const auto& bytes : files) {
+            SCOPED_TRACE(std::string(c.name) + ", header " + std::to_string(bytes[14]));
+            EXPECT_EQ(FailureOf(bytes), c.loads ? "no failure" : kInvalid);
+            if (c.loads) {
+                EXPECT_EQ(ReadBmp(bytes).masks, c.masks);
+            }
+        }
+    }
+}
+
+// A 5-6-5 picture stored as bit fields without its masks, the pixels at
+// offset 54: its first pixel bytes would be taken as masks. Unless its first
+// pixels are black or form masks by chance, they are not masks.
+TEST(BmpReaderTest, BitFieldsWithoutTheirMasksAreRefused) {
+    const InfoFields f{.width = 4, .height = 2, .bit_count = 16, .compression = kBiBitfields};
+    // Dark grey, white, orange and a sky blue.
+    for (const std::uint16_t first : std::initializer_list<std::uint16_t>{0x4208, 0xFFFF, 0xFC00, 0x5D7F}) {
+        SCOPED_TRACE(first);
+        BmpBuilder b;
+        b.FileHeader(54).InfoHeader(f);
+        for (int i = 0; i < 8; ++i) b.U16(static_cast<std::uint16_t>(first + i));
+        EXPECT_EQ(FailureOf(b.Build()), kInvalid);
+    }
+}
+
+// ---- Run lengths ----
+
+// Run-length data that does nothing for `bytes` bytes (deltas of 0), then
+// fills the two rows of a 4 x 2 picture with absolute runs, then ends: far
+// longer than the picture's 8 bytes of rows.
+std::vector<std::uint8_t> NoisyRuns(std::size_t bytes) {
+    std::vector<std::uint8_t> runs;
+    for (std::size_t i = 0; i < bytes / 4; ++i) runs.insert(runs.end(), {0, 2, 0, 0});
+    runs.insert(runs.end(), {0, 3, 1, 2, 3, 0, 1, 4, 0, 0});
+    runs.insert(runs.end(), {0, 3, 5, 6, 7, 0, 1, 8, 0, 1});
+    return runs;
+}
+
+TEST(BmpReaderTest, RunLengthsWithoutAStatedSizeRunToTheirEnd) {
+    struct Case {
+        const char* name;
+        std::size_t noise;
+        std::uint32_t image_size;
+        std::vector<std::uint8_t> pixels;  // stored order: the bottom row first
+    };
+    const std::vector<Case> cases{
+        {"ShortNoise", 8, 0, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"NoiseOverManyReads", 200000, 0, {1, 2, 3, 4, 5, 6, 7, 8}},
+        // A stated size still ends the data where it says.
+        {"StatedSizeEndingInTheSecondRow", 8, 8 + 10 + 4, {1, 2, 3, 4, 5, 6, 0, 0}},
+    };
+    const test::ScratchDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const InfoFields f{.width = 4, .height = 2, .bit_count = 8, .compression = kBiRle8,
+                           .image_size = c.image_size};
+        const auto bytes = BmpBuilder().FileHeader().InfoHeader(f).Table(Grays(256)).Pixels(NoisyRuns(c.noise))
+                               .Bytes({4, 9, 4, 9}).Build();
+        EXPECT_EQ(Bytes(ReadBmp(bytes).pixels.bytes()), c.pixels);
+        test::WriteFileBytes(dir / "rle.bmp", bytes);
+        EXPECT_EQ(Bytes(ReadBmpFile(dir / "rle.bmp").pixels.bytes()), c.pixels);
+    }
+}
+
+// ---- Spare bits ----
+
+struct SpareCase {
+    const char* name;
+    std::uint32_t compression;
+    std::array<std::uint32_t, 3> masks;
+    std::uint32_t word;  // one pixel's value; every other pixel is 0
+    bool spare_bits_set;
+};
+
+// Whether any pixel of a 32-bit picture has a bit set outside its colour
+// masks, wherever that pixel lies: in the first piece the reader looks at, or
+// the last pixel of a picture far larger than one.
+TEST(BmpReaderTest, ThirtyTwoBitPicturesTellWhetherAnyPixelSetsASpareBit) {
+    const std::vector<SpareCase> cases{
+        {"PlainWithoutAFourthByte", kBiRgb, {}, 0x00FFFFFF, false},
+        {"PlainWithAFourthByte", kBiRgb, {}, 0x01000000, true},
+        {"MasksLeavingTheTopByte", kBiBitfields, {0xFF0000, 0xFF00, 0xFF}, 0x80000000, true},
+        {"MasksLeavingTheLowByte", kBiBitfields, {0xFF000000, 0xFF0000, 0xFF00}, 0x00000001, true},
+        {"TenTenTenSpareBitsClear", kBiBitfields, {0x3FF00000, 0x000FFC00, 0x000003FF}, 0x3FFFFFFF, false},
+        {"TenTenTenSpareBitSet", kBiBitfields, {0x3FF00000, 0x000FFC00, 0x000003FF}, 0x40000000, true},
+        {"MasksCoveringTheWord", kBiBitfields, {0xFFFF0000, 0xFF00, 0xFF}, 0xFFFFFFFF, false},
+    };
+    const test::ScratchDir dir;
+    for (const SpareCase& c : cases) {
+        for (const std::int32_t height : {2, 400}) {  // 16 bytes, or 640,000
+            for (const bool last : {false, true}) {
+                SCOPED_TRACE(std::string(c.name) + ", height " + std::to_string(height) + (last ? ", last" : ", first"));
+                const InfoFields f{.width = 400, .height = height, .bit_count = 32, .compression = c.compression};
+                std::vector<std::uint8_t> rows(400 * 4 * static_cast<std::size_t>(height), 0);
+                const std::size_t at = last ? rows.size() - 4 : 0;
+                for (std::size_t i = 0; i < 4; ++i) rows[at + i] = static_cast<std::uint8_t>(c.word >> (8 * i));
+                BmpBuilder b;
+                b.FileHeader().InfoHeader(f);
+                if (c.compression == kBiBitfields) b.Masks(c.masks[0], c.masks[1], c.masks[2]);
+                const auto bytes = b.Pixels(rows).Build();
+                EXPECT_EQ(ReadBmp(bytes).spare_bits_set, c.spare_bits_set);
+                test::WriteFileBytes(dir / "p.bmp", bytes);
+                EXPECT_EQ(ReadBmpFile(dir / "p.bmp").spare_bits_set, c.spare_bits_set);
+            }
+        }
+    }
+}
+
+// Only the pixels a file holds count; the rows it lacks are 0.
+TEST(BmpReaderTest, SpareBitsOfAShortFileAreThoseOfThePixelsItHolds) {
+    const InfoFields f{.width = 2, .height = 2, .bit_count = 32};
+    const std::vector<std::uint8_t> rows{0, 0, 0, 0, 1, 2, 3, 0xFF};
+    const auto bytes = BmpBuilder().FileHeader().InfoHeader(f).Pixels(rows).Build();
+    EXPECT_TRUE(ReadBmp(bytes).spare_bits_set);
+    // Cut inside the second pixel, before its fourth byte.
+    EXPECT_FALSE(ReadBmp(std::span(bytes).first(bytes.size() - 1)).spare_bits_set);
+    // Other depths have no spare bits.
+    const InfoFields deep{.width = 2, .height = 1, .bit_count = 24};
+    EXPECT_FALSE(ReadBmp(BmpBuilder().FileHeader().InfoHeader(deep).Pixels(PatternRows(8, 0xFF)).Build()).spare_bits_set);
 }
 
 TEST(BmpReaderTest, BytesAfterThePixelDataAreIgnored) {
@@ -343,8 +512,10 @@ std::vector<Malformed> MalformedCases() {
         {"EndsInMasks", cut(with_masks, 54 + 8), kReadError},
         {"EndsInTable", cut(eight_bit, 54 + 1023), kReadError},
         {"EndsInCoreTable", cut(core_8_bit, 26 + 767), kReadError},
-        // An offset at the end of the file cannot cut the table short.
-        {"CoreTableOf16EndingTheFile", BmpBuilder().FileHeader().CoreHeader(2, 2, 8).Table(Grays(16), 3).Build(),
+        // An offset inside a counted table cannot cut it short, also at the end of the file.
+        {"CountedTableEndingAtItsOffset",
+         BmpBuilder().FileHeader().InfoHeader({.width = 2, .height = 2, .bit_count = 8, .colors_used = 16})
+             .Table(Grays(15)).Build(),
          kReadError},
         {"HeaderLength0", Picture({.size = 0}), kInvalid},
         {"HeaderLength11", Picture({.size = 11}), kInvalid},

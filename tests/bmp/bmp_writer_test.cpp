@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
@@ -33,6 +34,7 @@ struct Canonical {
     std::uint16_t bit_count;
     std::uint32_t compression;
     std::int32_t height;
+    std::array<std::uint32_t, 3> masks = {0x7C00, 0x03E0, 0x001F};  // with bit fields
 };
 
 // A file as the writer itself lays it out.
@@ -45,7 +47,7 @@ std::vector<std::uint8_t> CanonicalFile(const Canonical& c, std::int32_t width =
                        .y_pels_per_meter = 2834, .colors_used = static_cast<std::uint32_t>(table.size())};
     BmpBuilder b;
     b.FileHeader().InfoHeader(f);
-    if (c.compression == kBiBitfields) b.Masks(0x7C00, 0x03E0, 0x001F);
+    if (c.compression == kBiBitfields) b.Masks(c.masks[0], c.masks[1], c.masks[2]);
     return b.Table(table).Pixels(PatternRows(rows, static_cast<std::uint8_t>(c.bit_count))).Build();
 }
 
@@ -60,10 +62,19 @@ TEST(BmpWriterTest, CanonicalFilesRoundTripByteForByte) {
         {1, kBiRgb, 3},  {4, kBiRgb, 3},        {8, kBiRgb, 3},         {16, kBiRgb, 3},
         {24, kBiRgb, 3}, {32, kBiRgb, 3},       {16, kBiBitfields, 3},  {32, kBiBitfields, 3},
         {8, kBiRgb, -3}, {24, kBiRgb, -4},      {16, kBiBitfields, -2},
+        // Masks of every shape the reader takes: a zero channel, one-bit
+        // fields, blue highest, spare bits low or high, the whole word.
+        {16, kBiBitfields, 3, {0x7C00, 0, 0x001F}},
+        {16, kBiBitfields, 3, {0x0004, 0x0002, 0x0001}},
+        {16, kBiBitfields, 3, {0x001F, 0x07E0, 0xF800}},
+        {32, kBiBitfields, 3, {0xFF000000, 0x00FF0000, 0x0000FF00}},
+        {32, kBiBitfields, 3, {0x3FF00000, 0x000FFC00, 0x000003FF}},
+        {32, kBiBitfields, 3, {0xFFFFFFFF, 0, 0}},
     };
     for (const Canonical& c : cases) {
         SCOPED_TRACE(std::to_string(c.bit_count) + " bpp, compression " + std::to_string(c.compression) +
-                     ", height " + std::to_string(c.height));
+                     ", height " + std::to_string(c.height) + ", masks " + std::to_string(c.masks[0]) + " " +
+                     std::to_string(c.masks[1]) + " " + std::to_string(c.masks[2]));
         const auto bytes = CanonicalFile(c);
         EXPECT_EQ(EncodeBmp(ReadBmp(bytes)), bytes);
     }
@@ -142,6 +153,31 @@ TEST(BmpWriterTest, MissingFolderIsCreateErrorNamingTheChart) {
 }
 
 // A folder in the chart's place is refused before the file is written.
+// The picture remembers the file it was read from, under whatever name: a
+// copy of it that was read elsewhere may be saved there, the picture itself not.
+TEST(BmpWriterTest, PictureIsNeverSavedOverTheFileItWasReadFrom) {
+    const test::ScratchDir dir;
+    const std::vector<std::uint8_t> bytes = CanonicalFile({24, kBiRgb, 1});
+    test::WriteFileBytes(dir / "base.bmp", bytes);
+    std::filesystem::create_hard_link(dir / "base.bmp", dir / "hard.bmp");
+    std::filesystem::create_symlink("base.bmp", dir / "soft.bmp");
+    const Dib picture = ReadBmpFile(dir / "soft.bmp");
+    for (const char* name : {"base.bmp", "hard.bmp", "soft.bmp"}) {
+        SCOPED_TRACE(name);
+        try {
+            WriteBmpFile(picture, dir / name);
+            ADD_FAILURE() << "no failure";
+        } catch (const EFCreateError& e) {
+            EXPECT_EQ(e.Message(), "Cannot create file \"" + (dir / name).string() +
+                                       "\". Is the file the picture was loaded from");
+        }
+        EXPECT_EQ(test::ReadFileBytes(dir / "base.bmp"), bytes);
+    }
+    EXPECT_EQ(test::FileNames(dir.path()), (std::vector<std::string>{"base.bmp", "hard.bmp", "soft.bmp"}));
+    WriteBmpFile(ReadBmp(bytes), dir / "base.bmp");
+    EXPECT_EQ(test::ReadFileBytes(dir / "base.bmp"), bytes);
+}
+
 TEST(BmpWriterTest, FolderInThePlaceOfTheFileIsCreateErrorAndLeavesNoTemporary) {
     const test::ScratchDir dir;
     std::filesystem::create_directories(dir / "chart.bmp" / "inside");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <initializer_list>
 
 namespace pinchart {
@@ -28,16 +30,44 @@ TEST(PixelCodec, DirectFormatsStoreExactColours) {
     }
 }
 
-TEST(PixelCodec, ThirtyTwoBitPixelsAreBgrWithAZeroFourthByte) {
-    Dib dib = MakeDib(32, -1);
-    std::fill(dib.pixels.data(), dib.pixels.data() + dib.pixels.size(), 0xEE);
-    PixelCodec codec(dib);
-    codec.Put(0, 0, codec.Encode(0x332211));
-    const std::uint8_t* p = dib.Row(0);
-    EXPECT_EQ(p[0], 0x33);
-    EXPECT_EQ(p[1], 0x22);
-    EXPECT_EQ(p[2], 0x11);
-    EXPECT_EQ(p[3], 0x00);
+// A drawn 32-bit pixel holds 0 outside its colour masks where the base holds
+// 0 there in every pixel, and all ones where any pixel of the base does not.
+TEST(PixelCodec, DrawnPixelsSetTheSpareBitsOnlyWhereTheBaseDoes) {
+    struct Case {
+        const char* name;
+        std::uint16_t bits;
+        std::uint32_t compression;
+        std::array<std::uint32_t, 3> masks;
+        bool spare_bits_set;
+        std::uint32_t drawn;  // the stored word of a pixel drawn in 0x332211
+    };
+    const Case cases[] = {
+        {"PlainClear", 32, kBiRgb, {}, false, 0x00112233},
+        {"PlainSet", 32, kBiRgb, {}, true, 0xFF112233},
+        {"EightEightEightSet", 32, kBiBitfields, {0xFF0000, 0xFF00, 0xFF}, true, 0xFF112233},
+        {"EightEightEightHighSet", 32, kBiBitfields, {0xFF000000, 0xFF0000, 0xFF00}, true, 0x112233FF},
+        {"TenTenTenClear", 32, kBiBitfields, {0x3FF00000, 0x000FFC00, 0x000003FF}, false, 0x044220CD},
+        {"TenTenTenSet", 32, kBiBitfields, {0x3FF00000, 0x000FFC00, 0x000003FF}, true, 0xC44220CD},
+        {"MasksCoveringTheWord", 32, kBiBitfields, {0xFFFF0000, 0xFF00, 0xFF}, true, 0x11112233},
+        {"SixteenBitsHaveNoSpareRule", 16, kBiBitfields, {0x7C00, 0x03E0, 0x001F}, true, 0x0886},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dib dib = MakeDib(c.bits, -1);
+        dib.compression = c.compression;
+        dib.masks = c.masks;
+        dib.spare_bits_set = c.spare_bits_set;
+        std::fill(dib.pixels.data(), dib.pixels.data() + dib.pixels.size(), 0xEE);
+        PixelCodec codec(dib);
+        codec.Put(1, 0, codec.Encode(0x332211));
+        const std::size_t bytes = c.bits / 8u;
+        std::uint32_t word = 0;
+        for (std::size_t i = 0; i < bytes; ++i) word |= std::uint32_t{dib.Row(0)[bytes + i]} << (8 * i);
+        EXPECT_EQ(word, c.drawn);
+        EXPECT_EQ(codec.Decode(codec.Get(1, 0)), codec.Decode(codec.Encode(0x332211)));
+        EXPECT_EQ(dib.Row(0)[0], 0xEE) << "the pixel before";
+        EXPECT_EQ(dib.Row(0)[2 * bytes], 0xEE) << "the pixel after";
+    }
 }
 
 TEST(PixelCodec, SixteenBitChannelsAreScaledAndRounded) {

@@ -38,6 +38,7 @@ struct BaseFormat {
     bool top_down = false;
     std::array<std::uint32_t, 3> masks{};  // with bit fields
     std::vector<RgbQuad> table = {};
+    std::uint32_t spare = 0;  // what every pixel of a 32-bit base holds outside its colour masks
 };
 
 // Test names and failure traces show the format by its name.
@@ -91,6 +92,10 @@ std::vector<BaseFormat> Formats() {
         {.name = "TopDown24", .top_down = true},
         {.name = "Plain32", .bits = 32},
         {.name = "Masks32", .bits = 32, .compression = kBiBitfields, .masks = {0x000000FF, 0x0000FF00, 0x00FF0000}},
+        // A fourth byte of 255, as writers that store alpha there leave it.
+        {.name = "Opaque32", .bits = 32, .spare = 0xFF000000},
+        {.name = "Masks101010WithASpareBit", .bits = 32, .compression = kBiBitfields,
+         .masks = {0x3FF00000, 0x000FFC00, 0x000003FF}, .spare = 0x40000000},
     };
 }
 
@@ -156,7 +161,7 @@ TColor Shown(const BaseFormat& f, TColor c) {
 // ---- The base file ----
 
 std::vector<std::uint8_t> GroundRows(const BaseFormat& f) {
-    const std::uint32_t value = Stored(f, kGround);
+    const std::uint32_t value = Stored(f, kGround) | f.spare;
     if (f.compression == kBiRle8 || f.compression == kBiRle4) {
         const auto pair = static_cast<std::uint8_t>(f.compression == kBiRle8 ? value : value * 0x11);
         std::vector<std::uint8_t> runs;
@@ -236,6 +241,19 @@ TEST_P(BaseFormatRun, ChartsKeepTheFormatAndHoldTheDrawing) {
         }};
         for (const Place& p : places) {
             EXPECT_EQ(test::ColorAt(dib, p.x, p.y), Shown(f, p.color)) << p.what;
+        }
+        if (f.bits == 32) {
+            // Drawn pixels set every spare bit where the base sets any, and none where it sets none.
+            const auto spare_of = [&](std::int32_t x, std::int32_t y) {
+                const std::uint8_t* p = dib.Row(static_cast<std::uint32_t>(y)) + 4 * static_cast<std::size_t>(x);
+                const std::uint32_t word = p[0] | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+                                           std::uint32_t{p[3]} << 24;
+                return word & SpareBits(dib);
+            };
+            const std::uint32_t drawn = f.spare != 0 ? SpareBits(dib) : 0;
+            for (const Place& p : places) {
+                EXPECT_EQ(spare_of(p.x, p.y), p.color == kGround ? f.spare : drawn) << p.what;
+            }
         }
     }
 }

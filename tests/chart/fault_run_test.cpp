@@ -1,6 +1,7 @@
 // Whole runs of the built program with a fault part-way through: the base
 // picture vanishing or turning invalid between the passes, a full disk or a
-// file-size limit during a save, standard output gone on a failing run.
+// file-size limit during a save, no inode left for a chart, standard output
+// gone on a failing run.
 // Each run must end with exactly its failure line and exit status 0, leave no
 // partial chart or temporary file, and keep every chart it did not complete.
 
@@ -108,7 +109,7 @@ protected:
     // of this test process, so that no mount outlives it. Only the mount that
     // holds the top folder is made private, which also works in a chroot
     // whose root is no mount point. Returns why not.
-    std::string MountTmpfs(std::uintmax_t pages) {
+    std::string MountTmpfs(std::uintmax_t pages, std::uintmax_t inodes = 0) {
         const std::string why = "a small tmpfs needs root; ";
         if (unshare(CLONE_NEWNS) != 0) return why + "cannot unshare the mount namespace: " + std::strerror(errno);
         const std::string holder = MountHolding(fs::weakly_canonical(top_));
@@ -120,7 +121,8 @@ protected:
         if (mount(nullptr, holder.c_str(), nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
             return why + "cannot make " + holder + " private: " + std::strerror(errno);
         }
-        const std::string size = "size=" + std::to_string(pages * static_cast<std::uintmax_t>(sysconf(_SC_PAGESIZE)));
+        std::string size = "size=" + std::to_string(pages * static_cast<std::uintmax_t>(sysconf(_SC_PAGESIZE)));
+        if (inodes != 0) size += ",nr_inodes=" + std::to_string(inodes);
         if (mount("tmpfs", top_.c_str(), "tmpfs", 0, size.c_str()) != 0) {
             return why + "cannot mount one: " + std::strerror(errno);
         }
@@ -222,6 +224,23 @@ TEST_F(FaultRun, FullDiskDuringTheVvcSaveKeepsBothEarlierCharts) {
 TEST_F(FaultRun, FullDiskDuringTheMpiSaveKeepsTheEarlierMpiChart) {
     const std::uintmax_t chart = Pages(CleanCharts().vvc.size());
     ExpectFullDisk(Pages(BasePicture().size()) + 3 + chart + chart / 2, true);
+}
+
+// The new chart needs an inode before it is written: with none left the
+// save is refused at once, as the file-size limit far below a chart shows.
+TEST_F(FaultRun, NoInodeLeftIsRefusedBeforeWriting) {
+    // The top folder, the working folder, the base picture and the two charts.
+    if (const std::string why = MountTmpfs(Pages(BasePicture().size()) + 64, 5); !why.empty()) GTEST_SKIP() << why;
+    Populate();
+    RunOptions options;
+    options.file_size_limit = 4096;
+    const RunResult run = RunProgram(top_ / "work", options);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.out,
+              "EFCreateError: Cannot create file \"" + (top_ / kVvcName).string() + "\". No space left on device\r\n");
+    EXPECT_EQ(Vvc(), kEarlierVvc);
+    EXPECT_EQ(Mpi(), kEarlierMpi);
+    EXPECT_EQ(TopFiles(), kBothChartsAndWork);
 }
 
 TEST_F(FaultRun, FailingMpiPassWithoutStandardOutputStillEndsCleanly) {

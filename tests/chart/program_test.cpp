@@ -107,6 +107,21 @@ TEST_F(ProgramRun, MissingBasePictureIsOneOpenErrorLineAndNoChart) {
     EXPECT_EQ(TopFiles(), (std::vector<std::string>{"work"}));
 }
 
+// A folder name may hold line breaks and other control characters: the
+// failure line shows each as '?' and stays one line.
+TEST_F(ProgramRun, ControlCharactersInAPathAreShownAsQuestionMarks) {
+    const fs::path odd = top_ / "cr\r\nx\x01\x1b[31m\x7f";
+    const std::string shown = (top_ / "cr??x??[31m?").string();
+    fs::create_directories(odd / "run");
+    const auto missing = RunProgram(odd / "run");
+    EXPECT_EQ(missing.out, "EFOpenError: Cannot open file \"" + shown + "/run/Tarvelin.bmp\". No such file or directory\r\n");
+
+    WriteFile(odd / "run" / "Tarvelin.bmp", BasePicture());
+    fs::create_directory(odd / kVvcName);
+    const auto folder = RunProgram(odd / "run");
+    EXPECT_EQ(folder.out, "EFCreateError: Cannot create file \"" + shown + "/" + kVvcName + "\". Is a directory\r\n");
+}
+
 TEST_F(ProgramRun, PictureInAnotherFormatIsNotAValidBitmap) {
     WriteFile(work_ / "Tarvelin.bmp", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
     const auto run = RunProgram(work_);

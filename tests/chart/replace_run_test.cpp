@@ -1,24 +1,21 @@
 // Whole runs that replace the charts of an earlier run: what a plain
-// overwrite of the chart would keep is kept (mode, owner, a symbolic link),
-// what it would refuse is refused before anything is written, and a run
-// killed at any moment leaves no temporary file and no partial chart.
+// overwrite of the chart would keep is kept (mode, owner, a symbolic link,
+// extended attributes and access lists), what it or the rename that ends it
+// would refuse is refused before anything is written, and the base picture
+// is never replaced.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstring>
-#include <iostream>
-#include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <random>
+#include <iostream>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "support/file_attributes.h"
 #include "support/picture_support.h"
 #include "support/program_run.h"
 
@@ -76,10 +73,197 @@ struct ReplaceCase {
     std::string name;
     bool needs_root = false;
     bool as_nobody = false;
-    std::function<void(const fs::path& top)> arrange;
+    std::function<void(const fs::path& top)> arrange;  // may throw test::SkipCase
     std::function<std::string(const fs::path& top)> line;  // "" for success
     std::function<void(const fs::path& top)> check;
+    std::string protection = "";  // an fs.protected_* setting switched on for the run
+    std::function<void(const fs::path& top)> undo = [](const fs::path&) {};
 };
+
+using test::AccessListBytes;
+using test::AttributeOf;
+using test::SetAttribute;
+using test::SetFileFlags;
+using E = test::AclEntry;
+const std::string kAccessList = "system.posix_acl_access";
+
+std::string Success(const fs::path&) { return {}; }
+
+// A top folder that everyone may write, sticky as /tmp is.
+void MakeSticky(const fs::path& top) { fs::permissions(top, static_cast<fs::perms>(01777)); }
+
+// A link that `nobody` planted in the sticky top folder, to a file in a folder
+// that only root may enter.
+void PlantLink(const fs::path& top, const std::string& target) {
+    MakeSticky(top);
+    fs::create_directory(top / "v");
+    fs::permissions(top / "v", fs::perms::owner_all);
+    WriteFile(top / "v" / "secret", "secret");
+    fs::create_symlink(top / "v" / target, top / kVvcName);
+    ASSERT_EQ(::lchown((top / kVvcName).c_str(), kNobody, kNobody), 0);
+}
+
+std::string Refused(const fs::path& chart) { return CreateError(chart, "Operation not permitted"); }
+std::string IsTheBase(const fs::path& chart) { return CreateError(chart, "Is the file the picture was loaded from"); }
+
+// An earlier chart of mode `mode` with the access list `entries`.
+void EarlierWithList(const fs::path& chart, int mode, const std::vector<E>& entries) {
+    WriteFile(chart, kEarlier);
+    fs::permissions(chart, static_cast<fs::perms>(mode));
+    SetAttribute(chart, kAccessList, AccessListBytes(entries));
+}
+
+// Refusals of what a plain overwrite, or the rename that ends a replacement,
+// would refuse; the base picture in a chart's place.
+std::vector<ReplaceCase> RefusedDestinations() {
+    const auto earlier = [](const fs::path& top) { WriteFile(top / kVvcName, kEarlier); };
+    const auto unchanged = [](const fs::path& top) { EXPECT_EQ(ReadFile(top / kVvcName), kEarlier); };
+    const auto vvc = [](const fs::path& top) { return top / kVvcName; };
+    return {
+        {"a link another user planted in a sticky folder is not followed", true, false,
+         [](const fs::path& top) { PlantLink(top, "secret"); },
+         [vvc](const fs::path& top) { return CreateError(vvc(top), "Permission denied"); },
+         [](const fs::path& top) { EXPECT_EQ(ReadFile(top / "v" / "secret"), "secret"); }, "protected_symlinks"},
+        {"a dangling link another user planted in a sticky folder is not followed", true, false,
+         [](const fs::path& top) { PlantLink(top, "new"); },
+         [vvc](const fs::path& top) { return CreateError(vvc(top), "Permission denied"); },
+         [](const fs::path& top) { EXPECT_FALSE(fs::exists(top / "v" / "new")); }, "protected_symlinks"},
+        // Root would otherwise write for a file another user may have planted.
+        {"another user's chart in a sticky world-writable folder is not opened", true, false,
+         [](const fs::path& top) {
+             MakeSticky(top);
+             WriteFile(top / kVvcName, kEarlier);
+             fs::permissions(top / kVvcName, static_cast<fs::perms>(0666));
+             ASSERT_EQ(::chown((top / kVvcName).c_str(), kNobody, kNobody), 0);
+         },
+         [vvc](const fs::path& top) { return CreateError(vvc(top), "Permission denied"); }, unchanged,
+         "protected_regular"},
+        {"another user's chart in a sticky folder is refused", true, true,
+         [](const fs::path& top) {
+             MakeSticky(top);
+             WriteFile(top / kVvcName, kEarlier);
+             fs::permissions(top / kVvcName, static_cast<fs::perms>(0666));
+         },
+         [vvc](const fs::path& top) { return Refused(vvc(top)); }, unchanged},
+        {"an immutable chart is refused", true, false,
+         [earlier](const fs::path& top) {
+             earlier(top);
+             SetFileFlags(top / kVvcName, FS_IMMUTABLE_FL);
+         },
+         [vvc](const fs::path& top) { return Refused(vvc(top)); }, unchanged, "",
+         [](const fs::path& top) { SetFileFlags(top / kVvcName, 0); }},
+        {"an append-only chart is refused", true, false,
+         [earlier](const fs::path& top) {
+             earlier(top);
+             SetFileFlags(top / kVvcName, FS_APPEND_FL);
+         },
+         [vvc](const fs::path& top) { return Refused(vvc(top)); }, unchanged, "",
+         [](const fs::path& top) { SetFileFlags(top / kVvcName, 0); }},
+        {"a chart in an append-only folder is refused, since the old one cannot go", true, false,
+         [earlier](const fs::path& top) {
+             earlier(top);
+             SetFileFlags(top, FS_APPEND_FL);
+         },
+         [vvc](const fs::path& top) { return Refused(vvc(top)); }, unchanged, "",
+         [](const fs::path& top) { SetFileFlags(top, 0); }},
+        {"a new chart in an immutable folder is refused", true, false,
+         [](const fs::path& top) { SetFileFlags(top, FS_IMMUTABLE_FL); },
+         [vvc](const fs::path& top) { return Refused(vvc(top)); },
+         [](const fs::path& top) { EXPECT_FALSE(fs::exists(top / kVvcName)); }, "",
+         [](const fs::path& top) { SetFileFlags(top, 0); }},
+        {"a link loop is refused", false, false,
+         [](const fs::path& top) { fs::create_symlink(kVvcName, top / kVvcName); },
+         [vvc](const fs::path& top) { return CreateError(vvc(top), "Too many levels of symbolic links"); },
+         [](const fs::path& top) { EXPECT_EQ(fs::read_symlink(top / kVvcName), kVvcName); }},
+        {"a chart that links to the base picture is refused", false, false,
+         [](const fs::path& top) { fs::create_symlink("work/Tarvelin.bmp", top / kVvcName); },
+         [vvc](const fs::path& top) { return IsTheBase(vvc(top)); },
+         [](const fs::path& top) { EXPECT_EQ(ReadFile(top / "work" / "Tarvelin.bmp"), test::PlainBaseFile()); }},
+        {"a chart that is a hard link of the base picture is refused", false, false,
+         [](const fs::path& top) { fs::create_hard_link(top / "work" / "Tarvelin.bmp", top / kVvcName); },
+         [vvc](const fs::path& top) { return IsTheBase(vvc(top)); },
+         [](const fs::path& top) { EXPECT_EQ(ReadFile(top / "work" / "Tarvelin.bmp"), test::PlainBaseFile()); }},
+        // The MPI pass would draw on the new VVC chart.
+        {"a base picture that links to a chart is refused at the first save", false, false,
+         [](const fs::path& top) {
+             WriteFile(top / kVvcName, test::PlainBaseFile(260));
+             fs::remove(top / "work" / "Tarvelin.bmp");
+             fs::create_symlink(fs::path("..") / kVvcName, top / "work" / "Tarvelin.bmp");
+         },
+         [vvc](const fs::path& top) { return IsTheBase(vvc(top)); },
+         [](const fs::path& top) { EXPECT_EQ(ReadFile(top / kVvcName), test::PlainBaseFile(260)); }},
+    };
+}
+
+// What a replacement carries over from the old chart, and what it narrows.
+std::vector<ReplaceCase> CarriedAttributes() {
+    const auto list_kept = [](int mode) {
+        return [mode](const fs::path& top) {
+            EXPECT_TRUE(IsChart(ReadFile(top / kVvcName)));
+            EXPECT_EQ(StatOf(top / kVvcName).mode & 07777, static_cast<mode_t>(mode));
+            EXPECT_EQ(AttributeOf(top / kVvcName, kAccessList), AttributeOf(top / "list", kAccessList));
+        };
+    };
+    const auto with_list = [](int mode, std::vector<E> entries) {
+        return [mode, entries](const fs::path& top) {
+            EarlierWithList(top / kVvcName, mode, entries);
+            EarlierWithList(top / "list", mode, entries);  // the list as stored, to compare with
+        };
+    };
+    return {
+        // chmod 600, then u:nobody:r: the group's bits show the mask.
+        {"an access list is kept, and its mask grants the group nothing", false, false,
+         with_list(0640, {{test::kAclOwner, 6}, {test::kAclUser, 4, kNobody}, {test::kAclGroupObj, 0},
+                          {test::kAclMask, 4}, {test::kAclOther, 0}}),
+         Success, list_kept(0640)},
+        {"an access list that lets a named user write is kept", false, false,
+         with_list(0660, {{test::kAclOwner, 6}, {test::kAclUser, 6, kNobody}, {test::kAclGroupObj, 4},
+                          {test::kAclMask, 6}, {test::kAclOther, 0}}),
+         Success, list_kept(0660)},
+        // nobody may write it through the list but may not keep root's group:
+        // the list is dropped and the bits narrowed to what no one gains by.
+        {"an access list whose group cannot be kept gives way to narrower bits", true, true,
+         [](const fs::path& top) {
+             fs::permissions(top, static_cast<fs::perms>(0777));
+             EarlierWithList(top / kVvcName, 0660,
+                             {{test::kAclOwner, 6}, {test::kAclUser, 6, kNobody}, {test::kAclGroupObj, 6},
+                              {test::kAclMask, 6}, {test::kAclOther, 0}});
+         },
+         Success,
+         [](const fs::path& top) {
+             const Stat st = StatOf(top / kVvcName);
+             EXPECT_EQ(st.uid, kNobody);
+             EXPECT_EQ(st.gid, kNobody);
+             EXPECT_EQ(st.mode & 0777, 0600u);
+             EXPECT_FALSE(AttributeOf(top / kVvcName, kAccessList));
+         }},
+        {"extended attributes are kept", false, false,
+         [](const fs::path& top) {
+             WriteFile(top / kVvcName, kEarlier);
+             SetAttribute(top / kVvcName, "user.origin", {'s', 'c', 'a', 'n'});
+         },
+         Success,
+         [](const fs::path& top) {
+             EXPECT_EQ(AttributeOf(top / kVvcName, "user.origin"), (std::vector<std::uint8_t>{'s', 'c', 'a', 'n'}));
+         }},
+        // A plain overwrite keeps the old file's list, which here is none.
+        {"the folder's default list does not reach a replaced chart", false, false,
+         [](const fs::path& top) {
+             WriteFile(top / kVvcName, kEarlier);
+             fs::permissions(top / kVvcName, static_cast<fs::perms>(0644));
+             SetAttribute(top, "system.posix_acl_default",
+                          AccessListBytes({{test::kAclOwner, 7}, {test::kAclUser, 6, kNobody},
+                                           {test::kAclGroupObj, 5}, {test::kAclMask, 7}, {test::kAclOther, 5}}));
+         },
+         Success,
+         [](const fs::path& top) {
+             EXPECT_FALSE(AttributeOf(top / kVvcName, kAccessList));
+             EXPECT_EQ(StatOf(top / kVvcName).mode & 0777, 0644u);
+         }},
+    };
+}
+
+void RunReplaceCases(const std::vector<ReplaceCase>& cases);
 
 TEST_F(ReplaceRun, ReplacementKeepsWhatAPlainOverwriteKeeps) {
     const bool root = ::geteuid() == 0;
@@ -166,6 +350,18 @@ TEST_F(ReplaceRun, ReplacementKeepsWhatAPlainOverwriteKeeps) {
          [](const fs::path& top) { return CreateError(top / kVvcName, "No such file or directory"); },
          [](const fs::path& top) { EXPECT_TRUE(fs::is_symlink(top / kVvcName)); }},
     };
+    RunReplaceCases(cases);
+}
+
+TEST_F(ReplaceRun, DestinationsThatAnOverwriteOrRenameWouldRefuseAreRefusedBeforeWriting) {
+    RunReplaceCases(RefusedDestinations());
+}
+
+TEST_F(ReplaceRun, AttributesAndAccessListsGrantNoOneMore) { RunReplaceCases(CarriedAttributes()); }
+
+// Each case in a fresh top folder, the program run as root or as nobody.
+void RunReplaceCases(const std::vector<ReplaceCase>& cases) {
+    const bool root = ::geteuid() == 0;
     const test::ReachableProgram program;
     for (const ReplaceCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,7 +373,17 @@ TEST_F(ReplaceRun, ReplacementKeepsWhatAPlainOverwriteKeeps) {
         const fs::path top = scratch.path(), work = top / "work";
         fs::create_directory(work);
         WriteFile(work / "Tarvelin.bmp", test::PlainBaseFile());
-        c.arrange(top);
+        std::optional<test::KernelProtection> protection;
+        try {
+            if (!c.protection.empty()) {
+                protection.emplace(c.protection);
+                if (!protection->WhyNot().empty()) throw test::SkipCase{protection->WhyNot()};
+            }
+            c.arrange(top);
+        } catch (const test::SkipCase& skip) {
+            std::cout << "[ SKIPPED  ] " << c.name << ": " << skip.why << "\n";
+            continue;
+        }
         const auto before = test::FileNames(top);
         RunOptions options;
         // A refusal must come before the chart is written: under a limit far
@@ -192,12 +398,14 @@ TEST_F(ReplaceRun, ReplacementKeepsWhatAPlainOverwriteKeeps) {
         EXPECT_EQ(run.exit_status, 0);
         EXPECT_EQ(run.signal, 0);
         EXPECT_EQ(run.out, line);
+        protection.reset();
         c.check(top);
         if (line.empty()) {
             EXPECT_TRUE(IsChart(ReadFile(top / kMpiName)));
         } else {
             EXPECT_EQ(test::FileNames(top), before) << "the MPI pass ran or a file was left";
         }
+        c.undo(top);
     }
 }
 
@@ -218,85 +426,6 @@ TEST_F(ReplaceRun, HardLinkToAChartKeepsTheOldContent) {
     EXPECT_EQ(RunProgram(work_).out, "");
     EXPECT_TRUE(IsChart(ReadFile(Vvc())));
     EXPECT_EQ(ReadFile(top_ / "copy.bmp"), kEarlier);
-}
-
-// Runs killed at random moments on a large base: each chart is either the
-// earlier one or the complete new one, never a part, and no temporary file is
-// left, on file systems with unnamed files and (through the shim) without.
-class KilledRun : public ::testing::Test {
-protected:
-    void SetUp() override {
-        fs::create_directory(work_);
-        const std::vector<std::uint8_t> base = EncodeBmp(test::PlainPicture(6800, 2080, 0x556677));
-        test::WriteFileBytes(work_ / "Tarvelin.bmp", base);
-        const auto start = std::chrono::steady_clock::now();
-        ASSERT_EQ(RunProgram(work_).out, "");
-        run_time_ = std::chrono::steady_clock::now() - start;
-        vvc_ = ReadFile(top_ / kVvcName);
-        mpi_ = ReadFile(top_ / kMpiName);
-    }
-
-    void KillAtRandomMoments(const std::vector<int>& signals, bool unnamed_files, int runs_each);
-
-    test::ScratchDir scratch_;
-    fs::path top_ = scratch_.path(), work_ = top_ / "work";
-    std::chrono::steady_clock::duration run_time_{};
-    std::string vvc_, mpi_;
-};
-
-void KilledRun::KillAtRandomMoments(const std::vector<int>& signals, bool unnamed_files, int runs_each) {
-    RunOptions options;
-    if (!unnamed_files) {
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        options.environment = {
-            {"LD_PRELOAD", PINCHART_FAULT_SHIM},
-            {"PINCHART_NO_TMPFILE", "1"},
-            {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"},
-        };
-    }
-    const unsigned seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 random(seed);
-    // From the start to a little past the end of a typical run.
-    std::uniform_int_distribution<long long> moment(
-        0, std::chrono::duration_cast<std::chrono::microseconds>(run_time_).count() * 5 / 4);
-    for (const int sig : signals) {
-        for (int i = 0; i < runs_each; ++i) {
-            SCOPED_TRACE(std::string(strsignal(sig)) + ", run " + std::to_string(i));
-            WriteFile(top_ / kVvcName, kEarlier);
-            WriteFile(top_ / kMpiName, kEarlier);
-            const test::StartedProgram started = test::StartProgram(work_, options);
-            ASSERT_GT(started.pid, 0);
-            std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
-            ::kill(started.pid, sig);
-            const RunResult run = test::WaitProgram(started);
-            EXPECT_TRUE(run.signal == sig || (run.exit_status == 0 && run.out.empty()));
-
-            const std::string vvc = ReadFile(top_ / kVvcName), mpi = ReadFile(top_ / kMpiName);
-            EXPECT_TRUE(vvc == kEarlier || vvc == vvc_) << "partial VVC chart of " << vvc.size() << " bytes";
-            EXPECT_TRUE(mpi == kEarlier || mpi == mpi_) << "partial MPI chart of " << mpi.size() << " bytes";
-            if (vvc == kEarlier) {
-                EXPECT_EQ(mpi, kEarlier) << "the MPI chart came before the VVC chart";
-            }
-            for (const std::string& name : test::FileNames(top_)) {
-                if (name == kVvcName || name == kMpiName || name == "work") continue;
-                // Only SIGKILL, between linking the complete file and renaming it
-                // into place, can leave a named one; it is whole.
-                const std::string stray = ReadFile(top_ / name);
-                EXPECT_TRUE(sig == SIGKILL && unnamed_files && (stray == vvc_ || stray == mpi_ || stray == kEarlier))
-                    << "left behind: " << name << ", " << stray.size() << " bytes";
-                fs::remove(top_ / name);
-            }
-        }
-    }
-}
-
-TEST_F(KilledRun, UnnamedFilesLeaveNothingBehind) {
-    KillAtRandomMoments({SIGINT, SIGTERM, SIGHUP, SIGKILL}, true, 6);
-}
-
-TEST_F(KilledRun, NamedTemporariesAreRemovedOnTheSignal) {
-    KillAtRandomMoments({SIGINT, SIGTERM, SIGHUP}, false, 6);
 }
 
 }  // namespace

@@ -7,9 +7,16 @@
 //   fsize:BYTES   lowers the file-size limit to BYTES
 // With PINCHART_NO_TMPFILE set, opening an unnamed file (O_TMPFILE) fails as on
 // a file system that lacks them.
+// PINCHART_SIGNAL=WHERE:NUMBER sends the process signal NUMBER once, at the
+// first of these calls, just before it is made:
+//   write        a write to the new chart file (unnamed, or a hidden name)
+//   link         the link that gives a complete chart its hidden name
+//   swap         the rename that puts it in place
+//   failed-swap  the same, and every such rename then fails with EIO
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -18,10 +25,35 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
 bool fired = false;
+bool signal_sent = false;
+int chart_fd = -1;  // the new chart file's, once opened
+
+// Sends the signal when WHERE is PINCHART_SIGNAL's place. True when that
+// place is "failed-" followed by WHERE.
+bool SignalAt(const char* where) {
+    const char* wanted = std::getenv("PINCHART_SIGNAL");
+    if (wanted == nullptr) return false;
+    const char* colon = std::strchr(wanted, ':');
+    if (colon == nullptr) return false;
+    const std::string_view place(wanted, static_cast<std::size_t>(colon - wanted));
+    const bool fails = place.starts_with("failed-");
+    if ((fails ? place.substr(7) : place) != where) return false;
+    if (!signal_sent) {
+        signal_sent = true;
+        ::kill(::getpid(), std::atoi(colon + 1));
+    }
+    return fails;
+}
+
+bool StartsWithDot(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return (slash != nullptr ? slash[1] : path[0]) == '.';
+}
 
 void Complain(const char* what, const char* fault) {
     std::fprintf(stderr, "fault_shim: %s: %s\n", what, fault);
@@ -77,29 +109,45 @@ int AfterRename(int result) {
     return result;
 }
 
+// A rename that puts the chart in place, unless it is to fail.
+template <class Call>
+int Swap(Call call) {
+    if (SignalAt("swap")) {
+        errno = EIO;
+        return -1;
+    }
+    return AfterRename(call());
+}
+
 }  // namespace
 
 extern "C" int rename(const char* from, const char* to) noexcept {
     static auto* const next = Next<int(const char*, const char*)>("rename");
-    return AfterRename(next(from, to));
+    return Swap([&] { return next(from, to); });
 }
 
 extern "C" int renameat(int from_dir, const char* from, int to_dir, const char* to) noexcept {
     static auto* const next = Next<int(int, const char*, int, const char*)>("renameat");
-    return AfterRename(next(from_dir, from, to_dir, to));
+    return Swap([&] { return next(from_dir, from, to_dir, to); });
 }
 
 extern "C" int renameat2(int from_dir, const char* from, int to_dir, const char* to, unsigned flags) noexcept {
     static auto* const next = Next<int(int, const char*, int, const char*, unsigned)>("renameat2");
-    return AfterRename(next(from_dir, from, to_dir, to, flags));
+    return Swap([&] { return next(from_dir, from, to_dir, to, flags); });
 }
 
 extern "C" int linkat(int from_dir, const char* from, int to_dir, const char* to, int flags) noexcept {
     static auto* const next = Next<int(int, const char*, int, const char*, int)>("linkat");
+    if (StartsWithDot(to)) SignalAt("link");
     const int result = next(from_dir, from, to_dir, to, flags);
-    const char* slash = std::strrchr(to, '/');
-    if ((slash != nullptr ? slash[1] : to[0]) != '.') AfterRename(result);
+    if (!StartsWithDot(to)) AfterRename(result);
     return result;
+}
+
+extern "C" ssize_t write(int fd, const void* bytes, size_t count) {
+    static auto* const next = Next<ssize_t(int, const void*, size_t)>("write");
+    if (fd == chart_fd && fd >= 0) SignalAt("write");
+    return next(fd, bytes, count);
 }
 
 namespace {
@@ -120,7 +168,11 @@ int OpenAtUnlessDenied(OpenAt* next, int dir, const char* path, int flags, mode_
         errno = EOPNOTSUPP;
         return -1;
     }
-    return next(dir, path, flags, mode);
+    const int fd = next(dir, path, flags, mode);
+    const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
+    const bool hidden = (flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL) && StartsWithDot(path);
+    if (fd >= 0 && (unnamed || hidden)) chart_fd = fd;
+    return fd;
 }
 
 }  // namespace

@@ -239,6 +239,36 @@ TEST(FontEngineTest, SyntheticStylesChangePixelsAndBoldWidensAdvances) {
     if (!saw_bold || !saw_italic) GTEST_SKIP() << "every face asked for had its own bold or italic";
 }
 
+// Where a row's ink starts, in pixels from the text's left edge: the first
+// column with coverage, less the part of it that coverage leaves empty.
+double InkLeft(const Box& box, std::int64_t row) {
+    for (std::int64_t x = 0; x < box.width; ++x) {
+        if (box.At(x, row) != 0) return double(x) + 1.0 - box.At(x, row) / 255.0;
+    }
+    return -1;
+}
+
+// Synthetic bold widens a glyph to the right: its left edge stays where the
+// regular glyph's is, and its right edge moves by the added width. Shown on
+// the stem of an "l" in faces that have no bold of their own.
+TEST(FontEngineTest, SyntheticBoldKeepsTheLeftEdgeOfTheOutline) {
+    bool saw_bold = false;
+    for (const std::string& family : {std::string("DejaVu Math TeX Gyre"), std::string("DejaVu Sans Light")}) {
+        for (const std::int32_t height : {-27, -100}) {
+            SCOPED_TRACE(testing::Message() << family << " " << height);
+            const FontRequest regular{family, height}, bold{family, height, true};
+            if (!Engine().Face(bold).synthetic_bold || Engine().Face(bold).file != Engine().Face(regular).file) continue;
+            saw_bold = true;
+            const Box thin = Raster(regular, "l"), wide = Raster(bold, "l");
+            const std::int64_t row = Engine().Metrics(regular).ascent - 2;  // just above the baseline
+            const double added = Engine().TextWidth(bold, "l") - Engine().TextWidth(regular, "l");
+            EXPECT_NEAR(InkLeft(wide, row), InkLeft(thin, row), 0.25);
+            EXPECT_GE(added, 1);
+        }
+    }
+    if (!saw_bold) GTEST_SKIP() << "no face asked for lacks a bold";
+}
+
 // ---- Glyphs from a bitmap strike ----
 
 // AR PL UMing (installed by the setup step) has bitmap strikes at 11 to 16

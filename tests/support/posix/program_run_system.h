@@ -1,8 +1,10 @@
 #pragma once
 // Runs on Linux: fork and exec, optionally as another user, under a file-size
-// limit or with variables added to its environment.
+// limit or other resource limits, with signals ignored or with variables
+// added to its environment.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -29,11 +31,22 @@ enum class Stdout { Captured, Closed, BrokenPipe };
 struct RunOptions {
     std::optional<uid_t> user;              // run as this user (needs root)
     std::optional<rlim_t> file_size_limit;  // bytes
+    std::vector<std::pair<int, rlim_t>> limits;  // further resource limits, soft and hard
     Stdout out = Stdout::Captured;
     std::vector<std::pair<std::string, std::string>> environment;  // set for the program only
     std::vector<std::string> arguments;                             // after the program's name
     std::filesystem::path program = PINCHART_PROGRAM;
+    std::vector<int> ignored_signals;  // ignored from the start, as a parent may leave them
 };
+
+// Every signal whose default action ends the process but the faults and
+// SIGKILL: those a run holds back while a chart takes its name.
+inline std::vector<int> TerminatingSignals() {
+    std::vector<int> signals{SIGHUP,  SIGINT,    SIGQUIT, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1, SIGUSR2,
+                             SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,  SIGPWR};
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) signals.push_back(sig);
+    return signals;
+}
 
 // A copy of the program in a folder that every user can reach, for runs as
 // another user: the build tree may lie under a home that only its owner may
@@ -87,16 +100,31 @@ inline StartedProgram StartProgram(const std::filesystem::path& folder, const Ru
             const rlimit limit{*options.file_size_limit, *options.file_size_limit};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
-        // The program starts as from a shell: no signal ignored or held back.
-        for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(sig, SIG_DFL);
+        // The program starts as from a shell: no signal ignored or held back,
+        // unless the test asks; a signal that dumps core leaves no core file.
+        for (const int sig : TerminatingSignals()) signal(sig, SIG_DFL);
+        for (const int sig : options.ignored_signals) signal(sig, SIG_IGN);
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
-        if (options.user && (setgid(*options.user) != 0 || setuid(*options.user) != 0)) _exit(126);
+        const rlimit no_core{0, 0};
+        setrlimit(RLIMIT_CORE, &no_core);
+        // The other user has only its own group: root's supplementary groups go too.
+        if (options.user &&
+            (setgroups(0, nullptr) != 0 || setgid(*options.user) != 0 || setuid(*options.user) != 0)) {
+            _exit(126);
+        }
         for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
+        // Only the standard streams go over, so that a descriptor limit means the same in every run.
+        close_range(3, ~0U, 0);
         std::vector<char*> argv{const_cast<char*>("pinchart")};
         for (const std::string& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
+        // Last, so that nothing here runs short under them.
+        for (const auto& [resource, value] : options.limits) {
+            const rlimit limit{value, value};
+            setrlimit(static_cast<__rlimit_resource_t>(resource), &limit);
+        }
         execv(options.program.c_str(), argv.data());
         _exit(127);
     }

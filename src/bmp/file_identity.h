@@ -1,0 +1,15 @@
+#pragma once
+// Which file a picture came from, as the file system names it (device and
+// inode), so that a save can tell that file under any of its names.
+
+#include <cstdint>
+
+namespace pinchart {
+
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+}  // namespace pinchart

@@ -1,0 +1,76 @@
+// Whole runs where the face file that fontconfig's cache names is no longer a
+// regular file: a FIFO, a folder, a device. Each must end at once with the
+// EFontError line, never wait.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "support/font_config.h"
+#include "support/program_run.h"
+
+namespace pinchart {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Long enough for any run here; a run that waits on a FIFO never ends.
+constexpr auto kRunTimeout = std::chrono::seconds(20);
+
+// The run's result, or an ended-by-SIGKILL result once the timeout passes.
+test::RunResult RunWithTimeout(const fs::path& folder, const test::RunOptions& options) {
+    const test::StartedProgram started = test::StartProgram(folder, options);
+    const auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        siginfo_t info{};
+        if (waitid(P_PID, static_cast<id_t>(started.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == started.pid) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (std::chrono::steady_clock::now() >= deadline) kill(started.pid, SIGKILL);
+    return test::WaitProgram(started);
+}
+
+TEST(FaceFileRun, FaceFileThatIsNoLongerARegularFileIsAFontErrorAtOnce) {
+    const std::string face = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!fs::is_regular_file(face)) GTEST_SKIP() << face << " is not installed";
+    const std::vector<std::pair<std::string, std::function<void(const fs::path&)>>> cases{
+        {"FIFO", [](const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0644), 0); }},
+        {"folder", [](const fs::path& file) { fs::create_directory(file); }},
+        {"link to a device", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); }},
+    };
+    for (const auto& [kind, replace] : cases) {
+        SCOPED_TRACE(kind);
+        test::ScratchDir scratch;
+        const fs::path fonts = scratch / "fonts", work = scratch / "work", file = fonts / "DejaVuSans.ttf";
+        fs::create_directories(fonts);
+        fs::create_directories(work);
+        fs::copy_file(face, file);
+        test::WriteFile(work / "Tarvelin.bmp", test::PlainBaseFile());
+        const test::FontConfig config(scratch.path(), {fonts}, false);
+        test::RunOptions options;
+        options.environment = {config.Variable()};
+        ASSERT_EQ(RunWithTimeout(work, options).out, "");  // builds the cache that names the file
+
+        // The folder keeps its time, so that fontconfig still trusts its cache.
+        const auto folder_time = fs::last_write_time(fonts);
+        fs::remove(file);
+        replace(file);
+        fs::last_write_time(fonts, folder_time);
+        const test::RunResult run = RunWithTimeout(work, options);
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(run.out, "EFontError: Cannot load font face \"sans-serif\"\r\n");
+    }
+}
+
+}  // namespace
+}  // namespace pinchart

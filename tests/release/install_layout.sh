@@ -1,0 +1,26 @@
+#!/bin/sh
+# cmake --install puts exactly these files in place: the program, the manual
+# page and the documentation, each under its folder of the install prefix.
+set -u
+build="$1"
+shift
+root="$(mktemp -d)"
+log="$(mktemp)"
+trap 'rm -rf "$root" "$log"' EXIT
+
+if ! DESTDIR="$root" cmake --install "$build" >"$log" 2>&1; then
+    cat "$log"
+    exit 1
+fi
+
+installed="$(cd "$root" && find . -type f | sed 's|^\.||' | sort)"
+expected="$(printf '%s\n' "$@" | sort)"
+if [ "$installed" != "$expected" ]; then
+    echo "installed:"
+    printf '%s\n' "$installed"
+    echo "expected:"
+    printf '%s\n' "$expected"
+    exit 1
+fi
+program="$root$1"
+[ -x "$program" ] || { echo "$1 is not executable"; exit 1; }
