@@ -16,3 +16,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Everything static, the C++ runtime and winpthread included, so that the
 # program needs no DLL beyond Windows' own.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# A release program carries no symbols: a user has no debugger for them.
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")

@@ -9,7 +9,8 @@ exec 9>"$WINEPREFIX.lock"
 flock 9
 [ -f "$WINEPREFIX/.pinchart-ready" ] && exit 0
 rm -rf "$WINEPREFIX"
-wineboot --init >/dev/null 2>&1
+# Without Mono and Gecko, which no test needs, wineboot would offer to fetch them.
+WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init >/dev/null 2>&1
 # wineboot returns before its registry is on disk; the server writes it when
 # it ends, and a server that this script started ends within a few seconds.
 wineserver -w

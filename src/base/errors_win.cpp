@@ -11,7 +11,7 @@
 
 namespace pinchart {
 
-std::string FullPath(const std::filesystem::path& file) {
+std::string AbsolutePath(const std::filesystem::path& file) {
     const std::wstring name = file.wstring();
     std::wstring full(MAX_PATH, L'\0');
     for (;;) {

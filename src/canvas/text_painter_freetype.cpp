@@ -7,6 +7,7 @@
 
 #include "canvas/pixel_codec.h"
 #include "raster/raster.h"
+#include "text/freetype_layout.h"
 
 namespace pinchart {
 
@@ -63,7 +64,7 @@ void PaintText(Dib& picture, std::int32_t x, std::int32_t y, std::string_view ut
                TColor ink, std::optional<TColor> ground) {
     FontEngine& engine = FontEngine::Instance();
     const FontMetrics metrics = engine.Metrics(font);
-    const TextLayout layout = engine.Layout(font, utf8);
+    const TextLayout layout = FreeTypeLayout(font, utf8);
     if (picture.Empty()) return;
     const Extent clip{picture.width, static_cast<std::int32_t>(picture.AbsHeight())};
     PixelCodec codec(picture);

@@ -1,3 +1,6 @@
+// The process's start-up on Linux: the standard streams held and the signals
+// that would end a run without its line ignored.
+
 #include "os/process_start.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// The process's start-up on Windows: no dialog, and a binary standard output.
+
 #include "os/process_start.h"
 
 #include <fcntl.h>

@@ -8,9 +8,11 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "base/errors.h"
 #include "os/termination_signals.h"
@@ -94,6 +96,9 @@ ReplacementFile::ReplacementFile(const fs::path& destination, std::optional<File
         const FileIdentity identity{info.dwVolumeSerialNumber,
                                     (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
         if (kept && *kept == identity) throw EFCreateError(s.chart, std::string(kIsTheSourceReason));
+        // Refused as Windows refuses to open it for writing, also where the
+        // process could (an administrator's backup rights, or root under Wine).
+        if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) s.Fail(ERROR_ACCESS_DENIED);
         s.replaces = true;
         s.attributes = info.dwFileAttributes;
     } else if (const DWORD error = GetLastError(); error != ERROR_FILE_NOT_FOUND) {
@@ -121,6 +126,7 @@ ReplacementFile::~ReplacementFile() {
         SetDeleteOnClose(s.file, true);
         CloseHandle(s.file);
     } else if (s.temporary_exists) {
+        SetFileAttributesW(s.temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
         DeleteFileW(s.temporary.c_str());
     }
 }

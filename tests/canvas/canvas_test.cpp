@@ -145,6 +145,7 @@ TEST(Canvas, TextOutFillsExactlyItsBoxAndMovesThePenPosition) {
 // AR PL UMing's 13-pixel strike draws each digit 6 pixels wide where its
 // outline is 7: the measure, the box and the pen position take the strike's.
 TEST(Canvas, TextFromABitmapStrikeTakesTheStrikesAdvances) {
+    if (!test::DrawsInTheLinuxFace()) GTEST_SKIP() << "AR PL UMing is a Linux face";
     Dib picture = PlainPicture(90, 30, clBlue);
     TCanvas canvas(picture);
     canvas.Font.SetName("AR PL UMing CN");

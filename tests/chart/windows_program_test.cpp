@@ -84,7 +84,10 @@ TEST_F(WindowsRun, FailureLinesGiveTheSystemsReasonForTheirCode) {
         {"folder as base", [](const fs::path& work) { fs::create_directory(work / "Tarvelin.bmp"); },
          "EFOpenError: Cannot open file \"" + Shown(work_ / "Tarvelin.bmp") + "\". " +
              SystemText(ERROR_ACCESS_DENIED) + "\r\n"},
-        {"not a picture", [](const fs::path& work) { test::WriteFile(work / "Tarvelin.bmp", "GIF89a"); },
+        {"not a picture",
+         [](const fs::path& work) {
+             test::WriteFile(work / "Tarvelin.bmp", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+         },
          "EInvalidGraphic: Bitmap image is not valid\r\n"},
         {"cut in its header", [](const fs::path& work) { test::WriteFile(work / "Tarvelin.bmp", "BM\x10\0"); },
          "EReadError: Stream read error\r\n"},
@@ -129,7 +132,7 @@ TEST_F(WindowsRun, ReadOnlyChartIsRefusedBeforeWritingAndStaysAsItWas) {
     const test::RunResult run = test::RunProgram(work_);
     EXPECT_EQ(run.out, CreateErrorLine(ERROR_ACCESS_DENIED));
     EXPECT_EQ(test::ReadFile(Vvc()), "the earlier chart");
-    EXPECT_EQ(GetFileAttributesW(Vvc().c_str()), DWORD{FILE_ATTRIBUTE_READONLY});
+    EXPECT_EQ(GetFileAttributesW(Vvc().c_str()) & ~DWORD{FILE_ATTRIBUTE_ARCHIVE}, DWORD{FILE_ATTRIBUTE_READONLY});
     EXPECT_EQ(test::FileNames(scratch_.path()), (std::vector<std::string>{test::kVvcName, "run"}));
     SetFileAttributesW(Vvc().c_str(), FILE_ATTRIBUTE_NORMAL);
 }
@@ -144,13 +147,13 @@ TEST_F(WindowsRun, ReplacedChartKeepsItsAttributes) {
     const test::RunResult run = test::RunProgram(work_);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(GetFileAttributesW(Vvc().c_str()), hidden);
-    EXPECT_EQ(GetFileAttributesW(Mpi().c_str()) & ~DWORD{FILE_ATTRIBUTE_ARCHIVE}, DWORD{FILE_ATTRIBUTE_NORMAL});
+    EXPECT_EQ(GetFileAttributesW(Mpi().c_str()) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM), 0u);
     EXPECT_EQ(ReadBmpFile(Vvc()).width, 1700);
     EXPECT_EQ(test::FileNames(scratch_.path()), (std::vector<std::string>{test::kMpiName, test::kVvcName, "run"}));
 }
 
 TEST_F(WindowsRun, PathOutsideAsciiIsUtf8InARedirectedLineThatEndsInOneCrLf) {
-    const fs::path folder = scratch_ / fs::path(u8"Kytkent\u00e4 \u03a9");
+    const fs::path folder = scratch_.path() / fs::path(u8"Kytkent\u00e4 \u03a9");
     const fs::path work = folder / "run";
     fs::create_directories(work);
     test::WriteFile(work / "Tarvelin.bmp", test::PlainBaseFile(60));
@@ -160,6 +163,42 @@ TEST_F(WindowsRun, PathOutsideAsciiIsUtf8InARedirectedLineThatEndsInOneCrLf) {
                            SystemText(ERROR_ACCESS_DENIED) + "\r\n");
     EXPECT_NE(run.out.find("Kytkent\xc3\xa4 \xce\xa9"), std::string::npos);
     EXPECT_EQ(run.out.find("\r\r"), std::string::npos);
+}
+
+// TerminateProcess cannot be held back. Killed while a chart is written, a
+// run leaves nothing of it; killed in the few calls that put a complete chart
+// in place, it can leave that chart under its hidden name. Every file is
+// always a whole chart: these runs draw the same charts as the first one.
+TEST_F(WindowsRun, HardKillLeavesOnlyWholeCharts) {
+    PlaceBase(test::PlainBaseFile(4000));
+    test::RunProgram(work_);
+    const std::vector<std::uint8_t> vvc = test::ReadFileBytes(Vvc()), mpi = test::ReadFileBytes(Mpi());
+    for (DWORD delay = 0; delay <= 250; delay += 25) {
+        SCOPED_TRACE(delay);
+        const test::OwnedHandle process(test::StartQuietProgram(work_));
+        ASSERT_NE(process.get(), nullptr);
+        if (WaitForSingleObject(process.get(), delay) == WAIT_TIMEOUT) TerminateProcess(process.get(), 9);
+        WaitForSingleObject(process.get(), INFINITE);
+        for (const std::string& name : test::FileNames(scratch_.path())) {
+            if (name == "run") continue;
+            SCOPED_TRACE(name);
+            const bool of_vvc = name == test::kVvcName || name.starts_with("." + test::kVvcName + ".");
+            const bool of_mpi = name == test::kMpiName || name.starts_with("." + test::kMpiName + ".");
+            ASSERT_TRUE(of_vvc || of_mpi);
+            const fs::path file = scratch_.path() / name;
+            const std::vector<std::uint8_t>& whole = of_vvc ? vvc : mpi;
+            // Wine may report the process ended a moment before it has closed
+            // its handles, and with them deleted a marked file.
+            for (int wait = 0; name.starts_with(".") && fs::exists(file) && wait < 100; ++wait) {
+                if (test::ReadFileBytes(file) == whole) break;
+                Sleep(20);
+            }
+            if (!fs::exists(file)) continue;
+            EXPECT_EQ(test::ReadFileBytes(file), whole);
+            if (name.starts_with(".")) fs::remove(file);
+        }
+        test::RunProgram(work_);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
-// Runs on Windows: CreateProcessW in the run's folder, with standard output
-// redirected to a file of its own under the system's temporary folder.
+// Runs on Windows: CreateProcessW in the run's folder, without a console,
+// with standard output redirected to a file of its own under the system's
+// temporary folder.
 
 #include <windows.h>
 
@@ -52,15 +53,33 @@ inline std::wstring QuotedWord(const std::wstring& word) {
     return out + L"\"";
 }
 
+// Starts the program in `folder` with no standard output, for runs that a
+// test ends itself; the handle is the process's.
+inline HANDLE StartQuietProgram(const std::filesystem::path& folder,
+                                const std::filesystem::path& program = PINCHART_PROGRAM) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    std::wstring command = QuotedWord(program.wstring());
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
+                        folder.c_str(), &startup, &process)) {
+        return nullptr;
+    }
+    CloseHandle(process.hThread);
+    return process.hProcess;
+}
+
 inline RunResult RunProgram(const std::filesystem::path& folder, const RunOptions& options = {}) {
     RunResult result;
+    static unsigned runs = 0;
     const std::filesystem::path capture =
-        std::filesystem::temp_directory_path() / ("pinchart-stdout-" + std::to_string(GetTickCount64()) + "-" +
-                                                  std::to_string(reinterpret_cast<std::uintptr_t>(&result)));
+        std::filesystem::temp_directory_path() /
+        ("pinchart-stdout-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++runs));
     SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     {
         const OwnedHandle out(options.out == Stdout::Captured
-                                  ? CreateFileW(capture.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
+                                  ? CreateFileW(capture.c_str(), GENERIC_WRITE,
+                                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherited,
                                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)
                                   : INVALID_HANDLE_VALUE);
         STARTUPINFOW startup{};
@@ -74,7 +93,7 @@ inline RunResult RunProgram(const std::filesystem::path& folder, const RunOption
             command += L" " + QuotedWord(std::filesystem::path(argument).wstring());
         }
         PROCESS_INFORMATION process{};
-        if (!CreateProcessW(options.program.c_str(), command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+        if (!CreateProcessW(options.program.c_str(), command.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS,
                             nullptr, folder.c_str(), &startup, &process)) {
             return result;
         }
@@ -87,7 +106,8 @@ inline RunResult RunProgram(const std::filesystem::path& folder, const RunOption
     }
     if (options.out == Stdout::Captured) {
         result.out = ReadFile(capture);
-        std::filesystem::remove(capture);
+        std::error_code ignored;
+        std::filesystem::remove(capture, ignored);
     }
     return result;
 }

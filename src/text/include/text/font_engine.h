@@ -1,13 +1,12 @@
 #pragma once
-// Faces resolved through fontconfig and rendered with FreeType: metrics,
-// advances and glyph coverage for one font request. The library and every
-// face are opened once per run and cached, and so is every rendered glyph.
+// The text engine: the metrics and advances of a font request, from each
+// system's own text engine (fontconfig and FreeType on Linux, GDI on
+// Windows). Faces are opened once per run and cached.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace pinchart {
 
@@ -38,32 +37,6 @@ struct FontMetrics {
     std::int32_t CellHeight() const { return ascent + descent; }
 };
 
-// One glyph placed on a line: its coverage bitmap and where it stands.
-struct PlacedGlyph {
-    std::int32_t left = 0;  // of the bitmap, from the text's left edge
-    std::int32_t top = 0;   // of the bitmap, in rows above the baseline row
-    std::int32_t width = 0;
-    std::int32_t rows = 0;
-    const std::uint8_t* coverage = nullptr;  // rows x width, 0 (none) to 255 (full)
-};
-
-struct TextLayout {
-    std::int32_t width = 0;  // sum of the glyphs' advances in whole pixels, as TextWidth
-    std::vector<PlacedGlyph> glyphs;  // no entry for blank glyphs; valid until the next call on the engine
-};
-
-// What a request resolved to, for diagnostics and tests.
-struct FaceInfo {
-    std::string file;  // the face file that fontconfig chose
-    std::int32_t index = 0;  // of the face within the file
-    std::int32_t pixels_per_em = 0;  // rounded to whole pixels
-    std::int32_t gasp_flags = -1;    // of the face at that size; -1: no gasp table
-    bool bilevel = false;            // outline glyphs rendered with coverage 0 or 255 only
-    bool strike = false;             // the face has an embedded bitmap strike at this size
-    bool synthetic_bold = false;
-    bool synthetic_italic = false;
-};
-
 class FontEngine {
 public:
     // The run's one engine. FreeType and fontconfig start with the first request.
@@ -74,16 +47,17 @@ public:
     // is left to start fontconfig or match a face safely.
     FontMetrics Metrics(const FontRequest& font);
     std::int32_t TextWidth(const FontRequest& font, std::string_view utf8);
-    TextLayout Layout(const FontRequest& font, std::string_view utf8);
-    FaceInfo Face(const FontRequest& font);
 
     ~FontEngine();
     FontEngine(const FontEngine&) = delete;
     FontEngine& operator=(const FontEngine&) = delete;
 
+    // The system's own engine, for the parts of the text layer made for it.
+    struct Impl;
+    Impl& System() { return *impl_; }
+
 private:
     FontEngine();
-    struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 

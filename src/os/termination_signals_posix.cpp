@@ -1,4 +1,10 @@
-#include "bmp/termination_signals.h"
+// The signals that end a run from outside: every signal whose default action
+// ends the process, except SIGKILL and the faults a process raises on itself
+// (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT). They are held
+// back with the thread's signal mask, and a handler removes one named
+// temporary file before such a signal ends the process.
+
+#include "os/termination_signals.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,6 +14,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <csignal>
+
+#include "removal_on_signal_posix.h"
 
 namespace pinchart {
 
@@ -31,6 +40,9 @@ std::array<char, 256> removal_name{};
 int removal_folder = -1;
 volatile std::sig_atomic_t removal_armed = 0;
 bool handlers_installed = false;
+// The mask before the outermost hold; holds nest on the one thread that saves.
+sigset_t mask_before_hold;
+int hold_depth = 0;
 
 sigset_t TerminationSet() {
     sigset_t set;
@@ -65,11 +77,14 @@ void InstallHandlers() {
 }  // namespace
 
 HeldTerminationSignals::HeldTerminationSignals() {
+    if (hold_depth++ > 0) return;
     const sigset_t set = TerminationSet();
-    pthread_sigmask(SIG_BLOCK, &set, &previous_);
+    pthread_sigmask(SIG_BLOCK, &set, &mask_before_hold);
 }
 
-HeldTerminationSignals::~HeldTerminationSignals() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+HeldTerminationSignals::~HeldTerminationSignals() {
+    if (--hold_depth == 0) pthread_sigmask(SIG_SETMASK, &mask_before_hold, nullptr);
+}
 
 void ArmRemoval(int folder, const std::string& name) {
     InstallHandlers();

@@ -3,7 +3,7 @@
 // Then the file's own folder and name are found, first as the name was
 // given, else as /proc names the open file.
 
-#include "bmp/replace_destination.h"
+#include "replace_destination_posix.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,7 +14,7 @@
 #include <optional>
 
 #include "base/errors.h"
-#include "bmp/termination_signals.h"
+#include "os/termination_signals.h"
 
 namespace pinchart {
 

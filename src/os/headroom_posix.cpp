@@ -2,7 +2,7 @@
 // so they see every limit that applies: the address-space, data and
 // descriptor limits, and strict overcommit.
 
-#include "text/headroom.h"
+#include "os/headroom.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>

@@ -6,6 +6,7 @@
 // Everything is opened once and kept for the run.
 
 #include "text/font_engine.h"
+#include "text/freetype_layout.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -24,7 +25,7 @@
 
 #include "base/errors.h"
 #include "text/face_bytes.h"
-#include "text/headroom.h"
+#include "os/headroom.h"
 
 namespace pinchart {
 namespace {
@@ -475,7 +476,7 @@ FontEngine::~FontEngine() = default;
 
 FontMetrics FontEngine::Metrics(const FontRequest& font) { return impl_->Font(font).metrics; }
 
-FaceInfo FontEngine::Face(const FontRequest& font) { return impl_->Font(font).info; }
+FaceInfo FreeTypeFace(const FontRequest& font) { return FontEngine::Instance().System().Font(font).info; }
 
 std::int32_t FontEngine::TextWidth(const FontRequest& font, std::string_view utf8) {
     impl_->TrimGlyphCache();
@@ -487,13 +488,14 @@ std::int32_t FontEngine::TextWidth(const FontRequest& font, std::string_view utf
     return ClampWidth(width);
 }
 
-TextLayout FontEngine::Layout(const FontRequest& font, std::string_view utf8) {
-    impl_->TrimGlyphCache();
-    SizedFont& sized = impl_->Font(font);
+TextLayout FreeTypeLayout(const FontRequest& font, std::string_view utf8) {
+    FontEngine::Impl& engine = FontEngine::Instance().System();
+    engine.TrimGlyphCache();
+    SizedFont& sized = engine.Font(font);
     TextLayout layout;
     std::int64_t pen = 0;
     for (std::size_t pos = 0; pos < utf8.size();) {
-        const CachedGlyph& glyph = impl_->Glyph(sized, NextCodePoint(utf8, pos));
+        const CachedGlyph& glyph = engine.Glyph(sized, NextCodePoint(utf8, pos));
         if (!glyph.coverage.empty()) {
             layout.glyphs.push_back({ClampWidth(pen + glyph.left), glyph.top, glyph.width, glyph.rows,
                                      glyph.coverage.data()});

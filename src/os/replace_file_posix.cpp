@@ -1,4 +1,9 @@
-#include "bmp/replace_file.h"
+// Replacing a file on Linux: an unnamed file linked into place and swapped
+// with an existing one, or a named hidden one where the file system has no
+// unnamed files; the name resolved and the old file's attributes carried as a
+// plain overwrite would have them.
+
+#include "os/replace_file.h"
 
 #include <fcntl.h>
 #include <linux/capability.h>
@@ -16,11 +21,27 @@
 #include <utility>
 
 #include "base/errors.h"
-#include "bmp/carried_attributes.h"
-#include "bmp/replace_destination.h"
-#include "bmp/termination_signals.h"
+#include "carried_attributes_posix.h"
+#include "os/termination_signals.h"
+#include "removal_on_signal_posix.h"
+#include "replace_destination_posix.h"
+#include "unique_fd.h"
 
 namespace pinchart {
+
+struct ReplacementFile::State {
+    std::filesystem::path chart_;  // the name as given, for failure lines
+    UniqueFd folder_;              // the folder that receives the file
+    std::string name_;             // the destination's name in that folder
+    bool replaces_ = false;        // a file of that name existed when checked
+    UniqueFd file_;
+    std::string temp_name_;        // the hidden name the complete file takes
+    bool named_ = false;           // the file carries temp_name_ in folder_
+
+    void OpenNamedTemporary(int mode);
+    void Place();
+    void RemoveTemporary();
+};
 
 namespace {
 
@@ -28,9 +49,6 @@ namespace fs = std::filesystem;
 
 // Leaves room for the prefix and suffix within a name's 255 bytes.
 constexpr std::size_t kMaxStemBytes = 200;
-
-// The reason given when a chart would replace the picture it was drawn on.
-constexpr const char* kIsTheSource = "Is the file the picture was loaded from";
 
 // A hidden name that no earlier run could have chosen.
 std::string RandomTempName(const std::string& name, const fs::path& chart) {
@@ -121,48 +139,51 @@ FileIdentity IdentityOf(const struct stat& st) {
 }  // namespace
 
 ReplacementFile::ReplacementFile(const fs::path& destination, std::optional<FileIdentity> kept)
-    : chart_(destination) {
+    : state_(std::make_unique<State>()) {
+    State& s = *state_;
+    s.chart_ = destination;
     ReplaceDestination where = ResolveDestination(destination);
-    folder_ = std::move(where.folder);
-    name_ = std::move(where.name);
-    replaces_ = where.existing.valid();
-    if (replaces_ && kept && *kept == IdentityOf(where.old)) throw EFCreateError(chart_, std::string(kIsTheSource));
-    const struct stat* old = replaces_ ? &where.old : nullptr;
-    RefuseWhatTheRenameWould(chart_, folder_.get(), old, replaces_);
-    temp_name_ = RandomTempName(name_, chart_);
+    s.folder_ = std::move(where.folder);
+    s.name_ = std::move(where.name);
+    s.replaces_ = where.existing.valid();
+    if (s.replaces_ && kept && *kept == IdentityOf(where.old)) throw EFCreateError(s.chart_, std::string(kIsTheSourceReason));
+    const struct stat* old = s.replaces_ ? &where.old : nullptr;
+    RefuseWhatTheRenameWould(s.chart_, s.folder_.get(), old, s.replaces_);
+    s.temp_name_ = RandomTempName(s.name_, s.chart_);
     // The old file is closed before the new one is opened: a run needs no
     // more descriptors than a plain overwrite and its folder.
     CarriedAttributes carried;
-    if (replaces_) carried = ReadCarriedAttributes(where.existing.get(), where.old);
+    if (s.replaces_) carried = ReadCarriedAttributes(where.existing.get(), where.old);
     where.existing = UniqueFd();
 
     // 0666 lets the umask decide for a new file, as for any new file.
-    file_ = UniqueFd(::openat(folder_.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
-    if (!file_.valid() && !LacksUnnamedFiles(errno)) throw EFCreateError(chart_, errno);
+    s.file_ = UniqueFd(::openat(s.folder_.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    if (!s.file_.valid() && !LacksUnnamedFiles(errno)) throw EFCreateError(s.chart_, errno);
     // Linking an unnamed file into place goes through /proc.
-    if (file_.valid() && ::access(ProcPath(file_.get()).c_str(), F_OK) != 0) file_ = UniqueFd();
-    if (!file_.valid()) {
+    if (s.file_.valid() && ::access(ProcPath(s.file_.get()).c_str(), F_OK) != 0) s.file_ = UniqueFd();
+    if (!s.file_.valid()) {
         // The hidden file must be renamed, and removed on failure.
-        RefuseWhatTheRenameWould(chart_, folder_.get(), old, true);
+        RefuseWhatTheRenameWould(s.chart_, s.folder_.get(), old, true);
         // Seen by name before it is written: the owner's alone until it has the old file's bits.
-        OpenNamedTemporary(replaces_ ? 0600 : 0666);
+        s.OpenNamedTemporary(s.replaces_ ? 0600 : 0666);
     }
-    if (!replaces_) return;
+    if (!s.replaces_) return;
     // The destructor does not run for a constructor that fails.
-    const OnFailure remove([this] {
+    const OnFailure remove([&s] {
         const HeldTerminationSignals held;
-        RemoveTemporary();
+        s.RemoveTemporary();
     });
-    ApplyCarriedAttributes(file_.get(), carried);
+    ApplyCarriedAttributes(s.file_.get(), carried);
 }
 
 ReplacementFile::~ReplacementFile() {
-    if (!named_) return;  // an unnamed file vanishes with its descriptor
+    State& s = *state_;
+    if (!s.named_) return;  // an unnamed file vanishes with its descriptor
     const HeldTerminationSignals held;
-    RemoveTemporary();
+    s.RemoveTemporary();
 }
 
-void ReplacementFile::OpenNamedTemporary(int mode) {
+void ReplacementFile::State::OpenNamedTemporary(int mode) {
     const HeldTerminationSignals held;
     file_ = UniqueFd(::openat(folder_.get(), temp_name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                               static_cast<mode_t>(mode)));
@@ -172,7 +193,7 @@ void ReplacementFile::OpenNamedTemporary(int mode) {
 }
 
 // Call with the signals held.
-void ReplacementFile::RemoveTemporary() {
+void ReplacementFile::State::RemoveTemporary() {
     if (!named_) return;
     ::unlinkat(folder_.get(), temp_name_.c_str(), 0);
     named_ = false;
@@ -180,8 +201,9 @@ void ReplacementFile::RemoveTemporary() {
 }
 
 void ReplacementFile::Write(std::span<const std::uint8_t> bytes) {
+    State& s = *state_;
     while (!bytes.empty()) {
-        const ssize_t n = ::write(file_.get(), bytes.data(), bytes.size());
+        const ssize_t n = ::write(s.file_.get(), bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) throw EWriteError();
         bytes = bytes.subspan(static_cast<std::size_t>(n));
@@ -189,41 +211,42 @@ void ReplacementFile::Write(std::span<const std::uint8_t> bytes) {
 }
 
 void ReplacementFile::Commit() {
+    State& s = *state_;
     // A failure below removes the hidden file while the signals are still
     // held: one that arrived meanwhile ends the run only after that.
     const HeldTerminationSignals held;
-    const OnFailure remove([this] { RemoveTemporary(); });
-    if (!named_ && !replaces_) {
+    const OnFailure remove([&s] { s.RemoveTemporary(); });
+    if (!s.named_ && !s.replaces_) {
         // A new chart: its name appears with the complete file, with no step between.
-        if (::linkat(AT_FDCWD, ProcPath(file_.get()).c_str(), folder_.get(), name_.c_str(), AT_SYMLINK_FOLLOW) ==
+        if (::linkat(AT_FDCWD, ProcPath(s.file_.get()).c_str(), s.folder_.get(), s.name_.c_str(), AT_SYMLINK_FOLLOW) ==
             0) {
-            if (file_.Close() != 0) {
-                ::unlinkat(folder_.get(), name_.c_str(), 0);
+            if (s.file_.Close() != 0) {
+                ::unlinkat(s.folder_.get(), s.name_.c_str(), 0);
                 throw EWriteError();
             }
             return;
         }
-        if (errno != EEXIST) throw EFCreateError(chart_, errno);
-        replaces_ = true;  // a file appeared meanwhile: replace it
+        if (errno != EEXIST) throw EFCreateError(s.chart_, errno);
+        s.replaces_ = true;  // a file appeared meanwhile: replace it
     }
-    if (!named_) {
-        if (::linkat(AT_FDCWD, ProcPath(file_.get()).c_str(), folder_.get(), temp_name_.c_str(),
+    if (!s.named_) {
+        if (::linkat(AT_FDCWD, ProcPath(s.file_.get()).c_str(), s.folder_.get(), s.temp_name_.c_str(),
                      AT_SYMLINK_FOLLOW) != 0) {
-            throw EFCreateError(chart_, errno);
+            throw EFCreateError(s.chart_, errno);
         }
-        named_ = true;
+        s.named_ = true;
     }
     // A failing close can be the first report of a write that did not reach the disk.
-    if (file_.Close() != 0) throw EWriteError();
-    Place();
-    named_ = false;
+    if (s.file_.Close() != 0) throw EWriteError();
+    s.Place();
+    s.named_ = false;
     DisarmRemoval();
 }
 
 // Renames the complete temporary into place. Over an existing file it
 // exchanges the two and removes the old one: ext4 forces a file renamed over
 // another out to disk at once, but not one exchanged with it.
-void ReplacementFile::Place() {
+void ReplacementFile::State::Place() {
     const int dir = folder_.get();
     if (replaces_) {
         if (::renameat2(dir, temp_name_.c_str(), dir, name_.c_str(), RENAME_EXCHANGE) == 0) {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "bmp/file_identity.h"
+#include "os/file_identity.h"
 #include "bmp/pixel_buffer.h"
 
 namespace pinchart {

@@ -2,7 +2,7 @@
 // entries of a 16-bit tag, 16-bit permissions and a 32-bit user or group id,
 // all little-endian.
 
-#include "bmp/access_list.h"
+#include "os/access_list_posix.h"
 
 namespace pinchart {
 

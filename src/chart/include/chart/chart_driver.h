@@ -3,7 +3,6 @@
 // of the base picture and saved beside the working folder; one failure line
 // on standard output if anything fails.
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -26,7 +25,8 @@ class Exception;
 // The line the one handler writes for a failure: class, ": ", message, CR LF.
 std::string FailureLine(const Exception& failure);
 
-// Makes both charts; on failure writes the failure line to `out`. Never throws.
-void RunCharts(std::FILE* out);
+// Makes both charts; on failure writes the failure line to standard output.
+// Never throws.
+void RunCharts();
 
 }  // namespace pinchart

@@ -71,11 +71,21 @@ public:
 };
 
 // The absolute path with "." and ".." steps resolved, as failure lines name
-// it: each control character (below 0x20, and 0x7F) shown as '?'.
+// it, in UTF-8: each control character (below 0x20, and 0x7F) shown as '?'.
 std::string FullPath(const std::filesystem::path& file);
 
 // The system's description of an error code, without trailing blanks,
 // line breaks and full stops.
 std::string SystemErrorText(int error_code);
+
+// A description with its trailing blanks, line breaks and full stops taken off.
+std::string TrimmedReason(std::string text);
+
+// The absolute path as the system makes it, "." and ".." resolved, in UTF-8.
+std::string AbsolutePath(const std::filesystem::path& file);
+
+// The system's code for memory that it cannot give: ENOMEM on Linux,
+// ERROR_NOT_ENOUGH_MEMORY on Windows.
+int OutOfMemoryCode();
 
 }  // namespace pinchart

@@ -1,7 +1,7 @@
 // The owner and group first, so that an access list set afterwards is the
 // new owner's; the permission bits last, since they set an access list's mask.
 
-#include "bmp/carried_attributes.h"
+#include "carried_attributes_posix.h"
 
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bmp/access_list.h"
+#include "os/access_list_posix.h"
 
 namespace pinchart {
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "bmp/unique_fd.h"
+#include "unique_fd.h"
 
 namespace pinchart {
 
