@@ -59,10 +59,12 @@ struct Realised {
     std::int32_t reach = 0;
 };
 
+}  // namespace
+
 // Every font of the run, kept until it ends: the charts ask for three.
-class FontTable {
+struct FontEngine::Impl {
 public:
-    FontTable() : dc_(CreateCompatibleDC(nullptr)) {
+    Impl() : dc_(CreateCompatibleDC(nullptr)) {
         if (!dc_) throw EFontError("Cannot start the system's text output");
     }
 
@@ -109,17 +111,6 @@ private:
     std::vector<Realised> fonts_;
 };
 
-FontTable& Table() {
-    static FontTable table;
-    return table;
-}
-
-}  // namespace
-
-struct FontEngine::Impl {
-    FontTable& table;
-};
-
 LOGFONTW LogFontFor(const FontRequest& font) {
     LOGFONTW description{};
     description.lfHeight = font.height;
@@ -137,24 +128,21 @@ LOGFONTW LogFontFor(const FontRequest& font) {
     return description;
 }
 
-GdiFont RealisedGdiFont(const FontRequest& font) {
-    FontEngine::Instance();
-    return Table().Font(font);
-}
+GdiFont RealisedGdiFont(const FontRequest& font) { return FontEngine::Instance().System().Font(font); }
 
 FontEngine& FontEngine::Instance() {
     static FontEngine engine;
     return engine;
 }
 
-FontEngine::FontEngine() : impl_(std::make_unique<Impl>(Impl{Table()})) {}
+FontEngine::FontEngine() : impl_(std::make_unique<Impl>()) {}
 
 FontEngine::~FontEngine() = default;
 
-FontMetrics FontEngine::Metrics(const FontRequest& font) { return impl_->table.Metrics(font); }
+FontMetrics FontEngine::Metrics(const FontRequest& font) { return impl_->Metrics(font); }
 
 std::int32_t FontEngine::TextWidth(const FontRequest& font, std::string_view utf8) {
-    return impl_->table.TextWidth(font, utf8);
+    return impl_->TextWidth(font, utf8);
 }
 
 }  // namespace pinchart

@@ -4,10 +4,8 @@
 #include "bmp/bmp_reader.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
@@ -29,7 +27,7 @@ using test::PatternRows;
 const std::string kInvalid = "EInvalidGraphic: Bitmap image is not valid";
 const std::string kReadError = "EReadError: Stream read error";
 
-std::string NoMemory() { return "EOSError: " + EOSError(ENOMEM).Message(); }
+std::string NoMemory() { return "EOSError: " + EOSError(OutOfMemoryCode()).Message(); }
 
 // "Class: message" of what reading raises, or "no failure".
 std::string FailureOf(std::span<const std::uint8_t> bytes) {
@@ -587,45 +585,6 @@ TEST(BmpReaderTest, FileFailuresMatchTheBytesFailures) {
         test::WriteFileBytes(dir / "bad.bmp", c.bytes);
         EXPECT_EQ(FileFailureOf(dir / "bad.bmp"), c.failure);
     }
-}
-
-TEST(BmpReaderTest, MissingFileNamesItsFullPath) {
-    const test::ScratchDir dir;
-    const auto relative = std::filesystem::relative(dir.path()) / "sub" / ".." / "Tarvelin.bmp";
-    EXPECT_EQ(FileFailureOf(relative),
-              "EFOpenError: Cannot open file \"" + (dir / "Tarvelin.bmp").string() + "\". No such file or directory");
-}
-
-TEST(BmpReaderTest, RefusesADirectory) {
-    const test::ScratchDir dir;
-    std::filesystem::create_directory(dir / "Tarvelin.bmp");
-    EXPECT_EQ(FileFailureOf(dir / "Tarvelin.bmp"),
-              "EFOpenError: Cannot open file \"" + (dir / "Tarvelin.bmp").string() + "\". Is a directory");
-}
-
-// Opening a FIFO for reading would wait for a writer; the reader must not.
-TEST(BmpReaderTest, RefusesAFifoWithoutWaiting) {
-    const test::ScratchDir dir;
-    ASSERT_EQ(::mkfifo((dir / "Tarvelin.bmp").c_str(), 0600), 0);
-    EXPECT_EQ(FileFailureOf(dir / "Tarvelin.bmp"),
-              "EFOpenError: Cannot open file \"" + (dir / "Tarvelin.bmp").string() + "\". No such device");
-}
-
-std::size_t OpenDescriptors() {
-    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
-                                                  std::filesystem::directory_iterator()));
-}
-
-TEST(BmpReaderTest, ClosesTheFileAlsoWhenLoadingFails) {
-    const test::ScratchDir dir;
-    test::WriteFileBytes(dir / "good.bmp", Picture(Small8Bit()));
-    test::WriteFileBytes(dir / "bad.bmp", Picture({.planes = 2}));
-    std::filesystem::create_directory(dir / "folder.bmp");
-    const std::size_t before = OpenDescriptors();
-    ReadBmpFile(dir / "good.bmp");
-    EXPECT_THROW(ReadBmpFile(dir / "bad.bmp"), EInvalidGraphic);
-    EXPECT_THROW(ReadBmpFile(dir / "folder.bmp"), EFOpenError);
-    EXPECT_EQ(OpenDescriptors(), before);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include "canvas/settings.h"
 #include "canvas/settings_win.h"
-#include "support/system_text.h"
+#include "system_text.h"
 
 namespace pinchart {
 namespace {

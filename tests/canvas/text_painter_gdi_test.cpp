@@ -16,7 +16,7 @@
 #include "bmp/bmp_writer.h"
 #include "canvas/canvas.h"
 #include "canvas/settings.h"
-#include "support/system_text.h"
+#include "system_text.h"
 
 namespace pinchart {
 namespace {

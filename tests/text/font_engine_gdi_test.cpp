@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "support/system_text.h"
+#include "base/utf16.h"
+#include "system_text.h"
 #include "text/font_engine.h"
 #include "text/gdi_font.h"
-#include "base/utf16.h"
 
 namespace pinchart {
 namespace {
