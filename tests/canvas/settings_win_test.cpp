@@ -21,18 +21,18 @@ TEST(WindowsSettings, AreTheSystemsOwn) {
     EXPECT_EQ(Settings().default_face, "Tahoma");  // as Wine's registry has it, and Windows'
 }
 
-// A key made for one test and deleted with everything in it afterwards.
+// A key made for one test and deleted with everything in it afterwards,
+// named for the process: the tests run side by side in processes of their own.
 class FaceKey : public testing::Test {
 protected:
-    static constexpr const wchar_t* kPath = L"Software\\pinchart-test\\FontSubstitutes";
-
     void SetUp() override {
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kPath, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key_, nullptr),
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path_.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key_,
+                                  nullptr),
                   ERROR_SUCCESS);
     }
     void TearDown() override {
         RegCloseKey(key_);
-        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\pinchart-test");
+        RegDeleteTreeW(HKEY_CURRENT_USER, root_.c_str());
     }
 
     void SetString(const std::wstring& value, DWORD type = REG_SZ) {
@@ -41,8 +41,10 @@ protected:
                   ERROR_SUCCESS);
     }
 
-    std::string Face() const { return DefaultFaceFrom(HKEY_CURRENT_USER, kPath); }
+    std::string Face() const { return DefaultFaceFrom(HKEY_CURRENT_USER, path_.c_str()); }
 
+    const std::wstring root_ = L"Software\\pinchart-test-" + std::to_wstring(GetCurrentProcessId());
+    const std::wstring path_ = root_ + L"\\FontSubstitutes";
     HKEY key_ = nullptr;
 };
 
