@@ -65,11 +65,15 @@ took
 # script ends it.
 echo "Windows build under Wine (build-windows-tests):"
 scripts/setup-windows.sh
-cmake -S . -B build-windows-tests -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-    -DPINCHART_WERROR=ON >/dev/null
+mkdir -p build-windows-tests
+quietly build-windows-tests/configure.log cmake -S . -B build-windows-tests -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DPINCHART_WERROR=ON
 quietly build-windows-tests/build.log cmake --build build-windows-tests
 export WINEPREFIX="$PWD/build-windows-tests/wineprefix" WINEDEBUG=-all
 scripts/wine-prefix.sh
+# A server that an earlier run left for this prefix is ended: this stage's own
+# starts fresh.
+wineserver -k 2>/dev/null || true
 wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
 # Wine's own services start with the first program; started here, away from

@@ -137,6 +137,32 @@ TEST_F(WindowsRun, ReadOnlyChartIsRefusedBeforeWritingAndStaysAsItWas) {
     SetFileAttributesW(Vvc().c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// A chart's name that is another name of the base picture (a hard link) is
+// refused before writing, and the run stops there.
+TEST_F(WindowsRun, BasePictureIsNeverReplacedByAChart) {
+    const std::string base = test::PlainBaseFile(60);
+    PlaceBase(base);
+    ASSERT_TRUE(CreateHardLinkW(Vvc().c_str(), (work_ / "Tarvelin.bmp").c_str(), nullptr));
+    const test::RunResult run = test::RunProgram(work_);
+    EXPECT_EQ(run.out,
+              "EFCreateError: Cannot create file \"" + Shown(Vvc()) + "\". Is the file the picture was loaded from\r\n");
+    EXPECT_EQ(test::ReadFile(work_ / "Tarvelin.bmp"), base);
+    EXPECT_EQ(test::FileNames(scratch_.path()), (std::vector<std::string>{test::kVvcName, "run"}));
+}
+
+// Another program that holds a chart open without sharing it stops a plain
+// overwrite; the run is refused before writing and the chart is left alone.
+TEST_F(WindowsRun, ChartHeldOpenWithoutSharingIsRefusedBeforeWriting) {
+    PlaceBase(test::PlainBaseFile(60));
+    test::WriteFile(Vvc(), "the earlier chart");
+    const test::OwnedHandle held(
+        CreateFileW(Vvc().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_NE(held.get(), INVALID_HANDLE_VALUE);
+    const test::RunResult run = test::RunProgram(work_);
+    EXPECT_EQ(run.out, CreateErrorLine(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(test::FileNames(scratch_.path()), (std::vector<std::string>{test::kVvcName, "run"}));
+}
+
 TEST_F(WindowsRun, ReplacedChartKeepsItsAttributes) {
     PlaceBase(test::PlainBaseFile(60));
     test::WriteFile(Vvc(), "the earlier chart");
