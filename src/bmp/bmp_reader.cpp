@@ -306,7 +306,8 @@ void ReadRowsFrom(ByteSource& source, std::uint64_t offset, Dib& dib) {
     while (spare != 0 && !dib.spare_bits_set && !rest.empty()) {
         const auto piece = rest.first(std::min(rest.size(), kScanChunkBytes));
         const std::size_t got = source.ReadAt(offset, piece);
-        dib.spare_bits_set = AnySpareBits(piece.first(got), spare);
+        // A pixel that the file cuts short keeps the bytes it holds, zeros after.
+        dib.spare_bits_set = AnySpareBits(piece.first(std::min(piece.size(), (got + 3) / 4 * 4)), spare);
         if (got < piece.size()) return;
         offset += got;
         rest = rest.subspan(got);

@@ -443,6 +443,11 @@ TEST(BmpReaderTest, SpareBitsOfAShortFileAreThoseOfThePixelsItHolds) {
     EXPECT_TRUE(ReadBmp(bytes).spare_bits_set);
     // Cut inside the second pixel, before its fourth byte.
     EXPECT_FALSE(ReadBmp(std::span(bytes).first(bytes.size() - 1)).spare_bits_set);
+    // Cut inside a pixel whose spare bits lie in the bytes it holds.
+    const InfoFields low{.width = 2, .height = 2, .bit_count = 32, .compression = kBiBitfields};
+    const auto low_spare =
+        BmpBuilder().FileHeader().InfoHeader(low).Masks(0xFF000000, 0xFF0000, 0xFF00).Pixels(rows).Build();
+    EXPECT_TRUE(ReadBmp(std::span(low_spare).first(low_spare.size() - 3)).spare_bits_set);
     // Other depths have no spare bits.
     const InfoFields deep{.width = 2, .height = 1, .bit_count = 24};
     EXPECT_FALSE(ReadBmp(BmpBuilder().FileHeader().InfoHeader(deep).Pixels(PatternRows(8, 0xFF)).Build()).spare_bits_set);
