@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test, in three stages: the plain build's
+# Builds everything and runs every test, in four stages: the plain build's
 # tests; the same tests built with ASan+UBSan, where any report fails the test
-# that made it; and the BMP fuzzer for a minute on its generated seed corpus,
-# where any crash, leak, timeout or excess memory fails the run.
+# that made it; the BMP fuzzer for a minute on its generated seed corpus,
+# where any crash, leak, timeout or excess memory fails the run; and the
+# Windows build's tests, cross-compiled and run under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -56,4 +57,28 @@ if ! ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 build-fuzz/fuzz/bmp_fuzzer -max
     exit 1
 fi
 grep -E '^#[0-9]+[[:space:]]+DONE|^Done [0-9]+ runs' build-fuzz/fuzz.log
+took
+
+# 4. The Windows build's tests, cross-compiled with MinGW-w64 and run under
+# Wine in a prefix of the build's own. One wineserver stays up for the whole
+# stage (a program then starts in a quarter of a second, not three), and this
+# script ends it.
+echo "Windows build under Wine (build-windows-tests):"
+scripts/setup-windows.sh
+mkdir -p build-windows-tests
+quietly build-windows-tests/configure.log cmake -S . -B build-windows-tests -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DPINCHART_WERROR=ON
+quietly build-windows-tests/build.log cmake --build build-windows-tests
+export WINEPREFIX="$PWD/build-windows-tests/wineprefix" WINEDEBUG=-all
+scripts/wine-prefix.sh
+# A server that an earlier run left for this prefix is ended: this stage's own
+# starts fresh.
+wineserver -k 2>/dev/null || true
+wineserver -p
+trap 'wineserver -k 2>/dev/null || true' EXIT
+# Wine's own services start with the first program; started here, away from
+# CTest's pipes, they cannot hold a test's output open until the server ends.
+wine wineboot </dev/null >/dev/null 2>&1
+quietly build-windows-tests/ctest.log ctest --test-dir build-windows-tests --output-on-failure -j "$jobs"
+grep -E 'tests passed|Total Test time' build-windows-tests/ctest.log
 took

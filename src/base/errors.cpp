@@ -1,7 +1,6 @@
 #include "base/errors.h"
 
 #include <cstring>
-#include <system_error>
 
 namespace pinchart {
 
@@ -11,9 +10,7 @@ Exception::Exception(std::string class_name, std::string message)
       message_(std::move(message)) {}
 
 std::string FullPath(const std::filesystem::path& file) {
-    std::error_code ec;
-    auto absolute = std::filesystem::absolute(file, ec);
-    std::string path = (ec ? file : absolute).lexically_normal().string();
+    std::string path = AbsolutePath(file);
     // A line break or other control character in a folder name must not
     // split the line or drive the terminal: shown as '?', as ls shows it.
     for (char& c : path) {
@@ -22,8 +19,7 @@ std::string FullPath(const std::filesystem::path& file) {
     return path;
 }
 
-std::string SystemErrorText(int error_code) {
-    std::string text = std::generic_category().message(error_code);
+std::string TrimmedReason(std::string text) {
     while (!text.empty() && std::strchr(" \t\r\n.", text.back()) != nullptr) text.pop_back();
     return text;
 }

@@ -4,14 +4,9 @@
 
 #include "bmp/bmp_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -20,6 +15,7 @@
 #include "bmp/bmp_format.h"
 #include "base/errors.h"
 #include "bmp/rle.h"
+#include "os/base_file.h"
 
 namespace pinchart {
 
@@ -83,31 +79,16 @@ private:
     std::span<const std::uint8_t> bytes_;
 };
 
-// An open file, closed when the source goes.
+// The base picture's file.
 class FileSource final : public ByteSource {
 public:
-    explicit FileSource(int fd) : fd_(fd) {}
-    ~FileSource() override { ::close(fd_); }
-    FileSource(const FileSource&) = delete;
-    FileSource& operator=(const FileSource&) = delete;
-
-    std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
-        std::size_t done = 0;
-        while (done < out.size()) {
-            const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done,
-                                      static_cast<off_t>(offset + done));
-            if (n == 0) break;
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                throw EReadError();
-            }
-            done += static_cast<std::size_t>(n);
-        }
-        return done;
-    }
+    explicit FileSource(const std::filesystem::path& file) : file_(file) {}
+    std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override { return file_.ReadAt(offset, out); }
+    std::uint64_t Size() const { return file_.Size(); }
+    FileIdentity Identity() const { return file_.Identity(); }
 
 private:
-    int fd_;
+    BaseFile file_;
 };
 
 BmpHeader ReadCoreHeader(ByteReader& in) {
@@ -269,7 +250,7 @@ Dib NewDib(const BmpHeader& h, std::vector<RgbQuad> palette) {
     dib.y_pels_per_meter = h.y_pels_per_meter;
     dib.header = h.kind;
     const std::uint64_t stride = RowStride(static_cast<std::uint64_t>(h.width), h.bit_count);
-    if (dib.AbsHeight() > kMaxPixelBytes / stride) throw EOSError(ENOMEM);
+    if (dib.AbsHeight() > kMaxPixelBytes / stride) throw EOSError(OutOfMemoryCode());
     dib.pixels = PixelBuffer(static_cast<std::size_t>(stride * dib.AbsHeight()));
     return dib;
 }
@@ -325,7 +306,8 @@ void ReadRowsFrom(ByteSource& source, std::uint64_t offset, Dib& dib) {
     while (spare != 0 && !dib.spare_bits_set && !rest.empty()) {
         const auto piece = rest.first(std::min(rest.size(), kScanChunkBytes));
         const std::size_t got = source.ReadAt(offset, piece);
-        dib.spare_bits_set = AnySpareBits(piece.first(got), spare);
+        // A pixel that the file cuts short keeps the bytes it holds, zeros after.
+        dib.spare_bits_set = AnySpareBits(piece.first(std::min(piece.size(), (got + 3) / 4 * 4)), spare);
         if (got < piece.size()) return;
         offset += got;
         rest = rest.subspan(got);
@@ -348,18 +330,11 @@ Dib ReadFrom(ByteSource& source, std::span<const std::uint8_t> head_bytes, std::
 }  // namespace
 
 Dib ReadBmpFile(const std::filesystem::path& file) {
-    // Non-blocking, so that a FIFO in the picture's place cannot stall the open.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) throw EFOpenError(file, errno);
-    FileSource source(fd);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) throw EFOpenError(file, errno);
-    if (!S_ISREG(st.st_mode)) throw EFOpenError(file, S_ISDIR(st.st_mode) ? EISDIR : ENODEV);
-    std::vector<std::uint8_t> head(
-        static_cast<std::size_t>(std::min<std::uint64_t>(kMaxHeadBytes, static_cast<std::uint64_t>(st.st_size))));
+    FileSource source(file);
+    std::vector<std::uint8_t> head(static_cast<std::size_t>(std::min<std::uint64_t>(kMaxHeadBytes, source.Size())));
     head.resize(source.ReadAt(0, head));
-    Dib dib = ReadFrom(source, head, static_cast<std::uint64_t>(st.st_size));
-    dib.source = FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    Dib dib = ReadFrom(source, head, source.Size());
+    dib.source = source.Identity();
     return dib;
 }
 

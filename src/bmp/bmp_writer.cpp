@@ -9,7 +9,7 @@
 
 #include "bmp/bmp_format.h"
 #include "base/errors.h"
-#include "bmp/replace_file.h"
+#include "os/replace_file.h"
 
 namespace pinchart {
 

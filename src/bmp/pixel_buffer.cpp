@@ -1,11 +1,9 @@
 #include "bmp/pixel_buffer.h"
 
-#include <sys/mman.h>
-
-#include <cerrno>
 #include <cstdlib>
 
 #include "base/errors.h"
+#include "os/pixel_memory.h"
 
 // The largest buffer taken from the heap. The fuzzer raises it so that
 // AddressSanitizer sees every picture it can hold.
@@ -21,7 +19,7 @@ constexpr std::size_t kHeapLimit = PINCHART_HEAP_PIXEL_LIMIT;
 
 void FreePixels::operator()(std::uint8_t* p) const noexcept {
     if (mapped) {
-        munmap(p, size);
+        UnmapPixelMemory(p, size);
     } else {
         std::free(p);
     }
@@ -31,13 +29,10 @@ PixelBuffer::PixelBuffer(std::size_t size) {
     if (size == 0) return;
     if (size <= kHeapLimit) {
         void* p = std::calloc(size, 1);
-        if (p == nullptr) throw EOSError(ENOMEM);
+        if (p == nullptr) throw EOSError(OutOfMemoryCode());
         data_ = {static_cast<std::uint8_t*>(p), FreePixels{size, false}};
     } else {
-        void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED) throw EOSError(errno);
-        madvise(p, size, MADV_HUGEPAGE);
-        data_ = {static_cast<std::uint8_t*>(p), FreePixels{size, true}};
+        data_ = {MapPixelMemory(size), FreePixels{size, true}};
     }
     size_ = size;
 }

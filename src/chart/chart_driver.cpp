@@ -8,7 +8,8 @@
 #include "canvas/bitmap.h"
 #include "chart/pin_layer.h"
 #include "chart/wire_layer.h"
-#include "text/headroom.h"
+#include "os/headroom.h"
+#include "os/standard_output.h"
 
 namespace pinchart {
 
@@ -33,11 +34,7 @@ void MakeChart(ChartVariant variant) {
     picture->SaveToFile(ChartFileOf(variant));
 }
 
-void Report(std::FILE* out, const Exception& failure) {
-    const std::string line = FailureLine(failure);
-    std::fwrite(line.data(), 1, line.size(), out);
-    std::fflush(out);
-}
+void Report(const Exception& failure) { WriteStandardOutput(FailureLine(failure)); }
 
 }  // namespace
 
@@ -60,20 +57,19 @@ void DrawCaption(TBitmap& picture, ChartVariant variant) {
 
 std::string FailureLine(const Exception& failure) { return std::string(failure.what()) + "\r\n"; }
 
-void RunCharts(std::FILE* out) {
+void RunCharts() {
     if (!AddressSpaceFree(kRunStartBytes)) {
-        std::fwrite(kOutOfMemoryLine, 1, sizeof kOutOfMemoryLine - 1, out);
-        std::fflush(out);
+        WriteStandardOutput(kOutOfMemoryLine);
         return;
     }
     try {
         for (auto variant : {ChartVariant::VVC, ChartVariant::MPI}) MakeChart(variant);
     } catch (const Exception& e) {
-        Report(out, e);
+        Report(e);
     } catch (const std::bad_alloc&) {
-        Report(out, EOutOfMemory());
+        Report(EOutOfMemory());
     } catch (const std::exception& e) {
-        Report(out, Exception("Exception", e.what()));
+        Report(Exception("Exception", e.what()));
     }
 }
 

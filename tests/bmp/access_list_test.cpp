@@ -1,7 +1,7 @@
 // The permission bits that stand in for an access list that cannot be kept:
 // no user may gain through them what the list did not grant.
 
-#include "bmp/access_list.h"
+#include "os/access_list_posix.h"
 
 #include <gtest/gtest.h>
 

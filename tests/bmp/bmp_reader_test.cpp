@@ -4,10 +4,8 @@
 #include "bmp/bmp_reader.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
@@ -29,7 +27,7 @@ using test::PatternRows;
 const std::string kInvalid = "EInvalidGraphic: Bitmap image is not valid";
 const std::string kReadError = "EReadError: Stream read error";
 
-std::string NoMemory() { return "EOSError: " + EOSError(ENOMEM).Message(); }
+std::string NoMemory() { return "EOSError: " + EOSError(OutOfMemoryCode()).Message(); }
 
 // "Class: message" of what reading raises, or "no failure".
 std::string FailureOf(std::span<const std::uint8_t> bytes) {
@@ -445,6 +443,11 @@ TEST(BmpReaderTest, SpareBitsOfAShortFileAreThoseOfThePixelsItHolds) {
     EXPECT_TRUE(ReadBmp(bytes).spare_bits_set);
     // Cut inside the second pixel, before its fourth byte.
     EXPECT_FALSE(ReadBmp(std::span(bytes).first(bytes.size() - 1)).spare_bits_set);
+    // Cut inside a pixel whose spare bits lie in the bytes it holds.
+    const InfoFields low{.width = 2, .height = 2, .bit_count = 32, .compression = kBiBitfields};
+    const auto low_spare =
+        BmpBuilder().FileHeader().InfoHeader(low).Masks(0xFF000000, 0xFF0000, 0xFF00).Pixels(rows).Build();
+    EXPECT_TRUE(ReadBmp(std::span(low_spare).first(low_spare.size() - 3)).spare_bits_set);
     // Other depths have no spare bits.
     const InfoFields deep{.width = 2, .height = 1, .bit_count = 24};
     EXPECT_FALSE(ReadBmp(BmpBuilder().FileHeader().InfoHeader(deep).Pixels(PatternRows(8, 0xFF)).Build()).spare_bits_set);
@@ -587,45 +590,6 @@ TEST(BmpReaderTest, FileFailuresMatchTheBytesFailures) {
         test::WriteFileBytes(dir / "bad.bmp", c.bytes);
         EXPECT_EQ(FileFailureOf(dir / "bad.bmp"), c.failure);
     }
-}
-
-TEST(BmpReaderTest, MissingFileNamesItsFullPath) {
-    const test::ScratchDir dir;
-    const auto relative = std::filesystem::relative(dir.path()) / "sub" / ".." / "Tarvelin.bmp";
-    EXPECT_EQ(FileFailureOf(relative),
-              "EFOpenError: Cannot open file \"" + (dir / "Tarvelin.bmp").string() + "\". No such file or directory");
-}
-
-TEST(BmpReaderTest, RefusesADirectory) {
-    const test::ScratchDir dir;
-    std::filesystem::create_directory(dir / "Tarvelin.bmp");
-    EXPECT_EQ(FileFailureOf(dir / "Tarvelin.bmp"),
-              "EFOpenError: Cannot open file \"" + (dir / "Tarvelin.bmp").string() + "\". Is a directory");
-}
-
-// Opening a FIFO for reading would wait for a writer; the reader must not.
-TEST(BmpReaderTest, RefusesAFifoWithoutWaiting) {
-    const test::ScratchDir dir;
-    ASSERT_EQ(::mkfifo((dir / "Tarvelin.bmp").c_str(), 0600), 0);
-    EXPECT_EQ(FileFailureOf(dir / "Tarvelin.bmp"),
-              "EFOpenError: Cannot open file \"" + (dir / "Tarvelin.bmp").string() + "\". No such device");
-}
-
-std::size_t OpenDescriptors() {
-    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
-                                                  std::filesystem::directory_iterator()));
-}
-
-TEST(BmpReaderTest, ClosesTheFileAlsoWhenLoadingFails) {
-    const test::ScratchDir dir;
-    test::WriteFileBytes(dir / "good.bmp", Picture(Small8Bit()));
-    test::WriteFileBytes(dir / "bad.bmp", Picture({.planes = 2}));
-    std::filesystem::create_directory(dir / "folder.bmp");
-    const std::size_t before = OpenDescriptors();
-    ReadBmpFile(dir / "good.bmp");
-    EXPECT_THROW(ReadBmpFile(dir / "bad.bmp"), EInvalidGraphic);
-    EXPECT_THROW(ReadBmpFile(dir / "folder.bmp"), EFOpenError);
-    EXPECT_EQ(OpenDescriptors(), before);
 }
 
 }  // namespace

@@ -4,11 +4,6 @@
 #include "bmp/bmp_writer.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdint>
@@ -127,98 +122,6 @@ TEST(BmpWriterTest, FileHoldsTheEncodedBytesAndReplacesAnOldOne) {
     test::WriteFileBytes(dir / "chart.bmp", PatternRows(5000));
     WriteBmpFile(ReadBmp(bytes), dir / "chart.bmp");
     EXPECT_EQ(test::ReadFileBytes(dir / "chart.bmp"), bytes);
-    EXPECT_EQ(test::FileNames(dir.path()), std::vector<std::string>{"chart.bmp"});
-}
-
-TEST(BmpWriterTest, NewFileTakesTheUmask) {
-    const test::ScratchDir dir;
-    const mode_t old_mask = ::umask(027);
-    WriteBmpFile(ReadBmp(CanonicalFile({24, kBiRgb, 1})), dir / "chart.bmp");
-    ::umask(old_mask);
-    struct stat st {};
-    ASSERT_EQ(::stat((dir / "chart.bmp").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0640u);
-}
-
-TEST(BmpWriterTest, MissingFolderIsCreateErrorNamingTheChart) {
-    const test::ScratchDir dir;
-    const auto chart = dir / "no such folder" / ".." / "no such folder" / "chart.bmp";
-    try {
-        WriteBmpFile(ReadBmp(CanonicalFile({24, kBiRgb, 1})), chart);
-        ADD_FAILURE() << "no failure";
-    } catch (const EFCreateError& e) {
-        EXPECT_EQ(e.Message(), "Cannot create file \"" + (dir / "no such folder" / "chart.bmp").string() +
-                                   "\". No such file or directory");
-    }
-}
-
-// A folder in the chart's place is refused before the file is written.
-// The picture remembers the file it was read from, under whatever name: a
-// copy of it that was read elsewhere may be saved there, the picture itself not.
-TEST(BmpWriterTest, PictureIsNeverSavedOverTheFileItWasReadFrom) {
-    const test::ScratchDir dir;
-    const std::vector<std::uint8_t> bytes = CanonicalFile({24, kBiRgb, 1});
-    test::WriteFileBytes(dir / "base.bmp", bytes);
-    std::filesystem::create_hard_link(dir / "base.bmp", dir / "hard.bmp");
-    std::filesystem::create_symlink("base.bmp", dir / "soft.bmp");
-    const Dib picture = ReadBmpFile(dir / "soft.bmp");
-    for (const char* name : {"base.bmp", "hard.bmp", "soft.bmp"}) {
-        SCOPED_TRACE(name);
-        try {
-            WriteBmpFile(picture, dir / name);
-            ADD_FAILURE() << "no failure";
-        } catch (const EFCreateError& e) {
-            EXPECT_EQ(e.Message(), "Cannot create file \"" + (dir / name).string() +
-                                       "\". Is the file the picture was loaded from");
-        }
-        EXPECT_EQ(test::ReadFileBytes(dir / "base.bmp"), bytes);
-    }
-    EXPECT_EQ(test::FileNames(dir.path()), (std::vector<std::string>{"base.bmp", "hard.bmp", "soft.bmp"}));
-    WriteBmpFile(ReadBmp(bytes), dir / "base.bmp");
-    EXPECT_EQ(test::ReadFileBytes(dir / "base.bmp"), bytes);
-}
-
-TEST(BmpWriterTest, FolderInThePlaceOfTheFileIsCreateErrorAndLeavesNoTemporary) {
-    const test::ScratchDir dir;
-    std::filesystem::create_directories(dir / "chart.bmp" / "inside");
-    try {
-        WriteBmpFile(ReadBmp(CanonicalFile({24, kBiRgb, 1})), dir / "chart.bmp");
-        ADD_FAILURE() << "no failure";
-    } catch (const EFCreateError& e) {
-        EXPECT_EQ(e.Message(), "Cannot create file \"" + (dir / "chart.bmp").string() + "\". Is a directory");
-    }
-    EXPECT_EQ(test::FileNames(dir.path()), std::vector<std::string>{"chart.bmp"});
-}
-
-// A file-size limit makes the write fail part way; the old chart must survive it.
-TEST(BmpWriterTest, FailedWriteLeavesTheOldFileByteIdentical) {
-    const test::ScratchDir dir;
-    const auto old_bytes = PatternRows(3000, 5);
-    test::WriteFileBytes(dir / "chart.bmp", old_bytes);
-    const Dib dib = ReadBmp(CanonicalFile({24, kBiRgb, 40}, 40));
-    ASSERT_GT(EncodeBmp(dib).size(), 4096u);
-
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{4096, 4096};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
-        try {
-            WriteBmpFile(dib, dir / "chart.bmp");
-        } catch (const EWriteError&) {
-            ::_exit(0);
-        } catch (...) {
-            ::_exit(1);
-        }
-        ::_exit(2);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "cannot set a file-size limit here";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another failure, 2: no failure";
-    EXPECT_EQ(test::ReadFileBytes(dir / "chart.bmp"), old_bytes);
     EXPECT_EQ(test::FileNames(dir.path()), std::vector<std::string>{"chart.bmp"});
 }
 

@@ -26,7 +26,7 @@ TEST(Canvas, StartsFromTheDefaults) {
     EXPECT_EQ(canvas.Font.Height(), -11);
     EXPECT_EQ(canvas.Font.Style(), TFontStyles{});
     EXPECT_EQ(canvas.Font.Color(), clWindowText);
-    EXPECT_EQ(canvas.Font.Name(), kDefaultFaceFamily);
+    EXPECT_EQ(canvas.Font.Name(), Settings().default_face);
     EXPECT_EQ(canvas.PenPos(), (TPoint{0, 0}));
 }
 
@@ -145,6 +145,7 @@ TEST(Canvas, TextOutFillsExactlyItsBoxAndMovesThePenPosition) {
 // AR PL UMing's 13-pixel strike draws each digit 6 pixels wide where its
 // outline is 7: the measure, the box and the pen position take the strike's.
 TEST(Canvas, TextFromABitmapStrikeTakesTheStrikesAdvances) {
+    if (!test::DrawsInTheLinuxFace()) GTEST_SKIP() << "AR PL UMing is a Linux face";
     Dib picture = PlainPicture(90, 30, clBlue);
     TCanvas canvas(picture);
     canvas.Font.SetName("AR PL UMing CN");

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "support/bmp_builder.h"
 #include "support/picture_support.h"
 #include "support/program_run.h"
+#include "text_ground_system.h"
 
 namespace pinchart {
 namespace {
@@ -142,9 +144,8 @@ std::uint32_t Stored(const BaseFormat& f, TColor c) {
     return value;
 }
 
-// The colour that the format shows for `c`.
-TColor Shown(const BaseFormat& f, TColor c) {
-    const std::uint32_t stored = Stored(f, c);
+// The colour that the format shows for a stored value.
+TColor ShownValue(const BaseFormat& f, std::uint32_t stored) {
     if (f.bits <= 8) {
         const RgbQuad& e = f.table[stored];
         return Rgb(e.red, e.green, e.blue);
@@ -156,6 +157,16 @@ TColor Shown(const BaseFormat& f, TColor c) {
         channels[i] = static_cast<std::uint8_t>((((stored & masks[i]) >> ch.shift) * 510 + ch.max) / (2 * ch.max));
     }
     return Rgb(channels[0], channels[1], channels[2]);
+}
+
+// The colour that the format shows for `c`.
+TColor Shown(const BaseFormat& f, TColor c) { return ShownValue(f, Stored(f, c)); }
+
+// The colour that the format shows for a text ground of `c`, which each
+// system's own text output stores (on Windows GDI, its own way).
+TColor TextGroundShown(const BaseFormat& f, const Dib& chart, TColor c) {
+    const std::optional<std::uint32_t> stored = test::SystemTextGround(chart, c);
+    return stored ? ShownValue(f, *stored) : Shown(f, c);
 }
 
 // ---- The base file ----
@@ -232,15 +243,16 @@ TEST_P(BaseFormatRun, ChartsKeepTheFormatAndHoldTheDrawing) {
         EXPECT_EQ(dib.masks, f.masks);
         EXPECT_EQ(dib.palette, f.table);
 
-        struct Place { const char* what; std::int32_t x, y; TColor color; };
+        struct Place { const char* what; std::int32_t x, y; TColor color; bool text = false; };
         const std::array<Place, 4> places{{
             {"pin 3's dot", PinX(3), PinY(3) - 9, clSilver},
             {"pin 4's outer disc", PinX(4), PinY(4) - 8, clBlue},
-            {"the caption's ground", 20, kHeight - 21, clWhite},
+            {"the caption's ground", 20, kHeight - 21, clWhite, true},
             {"the untouched ground", kWidth - 1, 0, kGround},
         }};
         for (const Place& p : places) {
-            EXPECT_EQ(test::ColorAt(dib, p.x, p.y), Shown(f, p.color)) << p.what;
+            const TColor shown = p.text ? TextGroundShown(f, dib, p.color) : Shown(f, p.color);
+            EXPECT_EQ(test::ColorAt(dib, p.x, p.y), shown) << p.what;
         }
         if (f.bits == 32) {
             // Drawn pixels set every spare bit where the base sets any, and none where it sets none.

@@ -69,6 +69,7 @@ TEST_F(PinLayer, CrossIsBlackAtTheCentreAndAtEveryStrokeEnd) {
 }
 
 TEST_F(PinLayer, NumbersStandOnAWhiteBoxCentredBelowThePin) {
+    if (!test::DrawsInTheLinuxFace()) GTEST_SKIP() << "the boxes are DejaVu Sans's";
     canvas_.Font.SetSize(8);
     canvas_.Font.SetStyle({});
     for (const PinCase& c : kPins) {

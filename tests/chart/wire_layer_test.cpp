@@ -76,6 +76,7 @@ TEST(WireLayer, MpiChartLeavesTheVvcOnlyPinsAlone) {
 }
 
 TEST(WireLayer, LabelStandsOneLineBelowThePinNumber) {
+    if (!test::DrawsInTheLinuxFace()) GTEST_SKIP() << "the box is DejaVu Sans's";
     Chart chart(ChartVariant::VVC, /*with_pins=*/true);
     TCanvas& canvas = chart.canvas;
     canvas.Font.SetSize(10);

@@ -7,8 +7,13 @@
 #include "base/color.h"
 #include "bmp/dib.h"
 #include "canvas/pixel_codec.h"
+#include "canvas/settings.h"
 
 namespace pinchart::test {
+
+// Whether text is drawn in the Linux face, fontconfig's "sans-serif", whose
+// widths some tests pin; on Windows the system's own face has its own.
+inline bool DrawsInTheLinuxFace() { return Settings().default_face == "sans-serif"; }
 
 // A picture of one colour; a negative height stores its rows top down.
 inline Dib PlainPicture(std::int32_t width, std::int32_t height, TColor color = clWhite,

@@ -3,12 +3,11 @@
 // removed with everything in it, and whole-file reads and writes.
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <span>
 #include <sstream>
 #include <string>
@@ -22,12 +21,12 @@ namespace pinchart::test {
 class ScratchDir {
 public:
     ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pinchart-XXXXXX").string();
         namespace fs = std::filesystem;
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw fs::filesystem_error("mkdtemp", std::error_code(errno, std::generic_category()));
-        }
-        path_ = pattern;
+        // A name no other folder has: create_directory is false for one that exists.
+        std::random_device random;
+        do {
+            path_ = fs::temp_directory_path() / ("pinchart-" + std::to_string(random()));
+        } while (!fs::create_directory(path_));
         fs::permissions(path_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                    fs::perms::others_read | fs::perms::others_exec);
     }
@@ -50,7 +49,7 @@ private:
 // The names in a folder, sorted.
 inline std::vector<std::string> FileNames(const std::filesystem::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -4,6 +4,7 @@
 // extreme heights.
 
 #include "text/font_engine.h"
+#include "text/freetype_layout.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -16,16 +17,18 @@
 #include <string>
 #include <vector>
 
-#include "canvas/settings.h"
-
 namespace pinchart {
 namespace {
+
+// The family the program asks for on Linux, at the pixels per inch it lays text out at.
+const std::string kDefaultFaceFamily = "sans-serif";
+constexpr std::int32_t kPixelsPerInch = 96;
 
 // 8, 10 and 20 points at 96 pixels per inch.
 constexpr std::array<std::int32_t, 3> kChartHeights{-11, -13, -27};
 
 FontRequest Request(std::int32_t height, bool bold = false, bool italic = false) {
-    return {std::string(kDefaultFaceFamily), height, bold, italic};
+    return {kDefaultFaceFamily, height, bold, italic};
 }
 
 FontEngine& Engine() { return FontEngine::Instance(); }
@@ -33,7 +36,7 @@ FontEngine& Engine() { return FontEngine::Instance(); }
 std::int32_t FontHeightOf8Points() { return -((8 * kPixelsPerInch + 36) / 72); }
 
 bool DefaultIsDejaVuSans() {
-    return Engine().Face(Request(-11)).file.ends_with("/DejaVuSans.ttf");
+    return FreeTypeFace(Request(-11)).file.ends_with("/DejaVuSans.ttf");
 }
 
 // Every coverage value of a layout's glyphs.
@@ -60,7 +63,7 @@ struct Box {
 
 Box Raster(const FontRequest& font, std::string_view text) {
     const FontMetrics metrics = Engine().Metrics(font);
-    const TextLayout layout = Engine().Layout(font, text);
+    const TextLayout layout = FreeTypeLayout(font, text);
     const std::int64_t height = metrics.CellHeight();
     Box box{layout.width, std::vector<std::uint8_t>(std::size_t(layout.width * height), 0)};
     for (const PlacedGlyph& glyph : layout.glyphs) {
@@ -117,7 +120,7 @@ TEST(FontEngineTest, PositiveHeightIsTheCellHeight) {
 }
 
 TEST(FontEngineTest, EmptyTextIsZeroWideAndPlacesNothing) {
-    const TextLayout layout = Engine().Layout(Request(-11), "");
+    const TextLayout layout = FreeTypeLayout(Request(-11), "");
     EXPECT_EQ(Engine().TextWidth(Request(-11), ""), 0);
     EXPECT_EQ(layout.width, 0);
     EXPECT_TRUE(layout.glyphs.empty());
@@ -134,7 +137,7 @@ TEST(FontEngineTest, WidthIsTheSumOfAdvancesWithoutKerning) {
                 std::int32_t sum = 0;
                 for (const char c : text) sum += Engine().TextWidth(font, std::string(1, c));
                 EXPECT_EQ(Engine().TextWidth(font, text), sum);
-                EXPECT_EQ(Engine().Layout(font, text).width, sum);
+                EXPECT_EQ(FreeTypeLayout(font, text).width, sum);
             }
         }
     }
@@ -155,7 +158,7 @@ TEST(FontEngineTest, DigitCoverageLiesInsideTheTextBox) {
             SCOPED_TRACE(testing::Message() << "height " << height << (bold ? " bold" : " regular"));
             const FontRequest font = Request(height, bold);
             const FontMetrics metrics = Engine().Metrics(font);
-            const TextLayout layout = Engine().Layout(font, "80");
+            const TextLayout layout = FreeTypeLayout(font, "80");
             ASSERT_EQ(layout.glyphs.size(), 2u);
             for (const PlacedGlyph& glyph : layout.glyphs) {
                 EXPECT_GE(glyph.left, 0);
@@ -163,7 +166,7 @@ TEST(FontEngineTest, DigitCoverageLiesInsideTheTextBox) {
                 EXPECT_LE(glyph.top, metrics.ascent);
                 EXPECT_LE(glyph.rows - glyph.top, metrics.descent);
             }
-            const std::vector<std::uint8_t> eight = CoverageOf(Engine().Layout(font, "8"));
+            const std::vector<std::uint8_t> eight = CoverageOf(FreeTypeLayout(font, "8"));
             EXPECT_GE(*std::max_element(eight.begin(), eight.end()), 192) << "the 8 has solid strokes";
         }
     }
@@ -173,9 +176,9 @@ TEST(FontEngineTest, RendersGreyUnlessTheGaspTableAsksForBilevel) {
     constexpr std::int32_t kGaspDoGray = 0x02;
     for (const std::int32_t height : {-6, -8, -9, -11, -13, -27}) {
         SCOPED_TRACE(testing::Message() << "height " << height);
-        const FaceInfo info = Engine().Face(Request(height));
+        const FaceInfo info = FreeTypeFace(Request(height));
         EXPECT_EQ(info.bilevel, info.gasp_flags >= 0 && (info.gasp_flags & kGaspDoGray) == 0);
-        EXPECT_EQ(OnlyFullOrNone(CoverageOf(Engine().Layout(Request(height), "80"))), info.bilevel);
+        EXPECT_EQ(OnlyFullOrNone(CoverageOf(FreeTypeLayout(Request(height), "80"))), info.bilevel);
     }
 }
 
@@ -184,7 +187,7 @@ TEST(FontEngineTest, QualityForcesBilevelOrGreyEdges) {
         SCOPED_TRACE(testing::Message() << "height " << height);
         FontRequest font = Request(height, true);
         font.quality = FontQuality::kNonAntialiased;
-        const TextLayout bilevel = Engine().Layout(font, "80");
+        const TextLayout bilevel = FreeTypeLayout(font, "80");
         const std::vector<std::uint8_t> values = CoverageOf(bilevel);
         EXPECT_TRUE(OnlyFullOrNone(values));
         EXPECT_NE(std::count(values.begin(), values.end(), 255), 0);
@@ -193,7 +196,7 @@ TEST(FontEngineTest, QualityForcesBilevelOrGreyEdges) {
         // Both draw the same digits: set bilevel pixels fall where the grey ones are inked.
         const Box sharp = Raster(font, "80");
         font.quality = FontQuality::kAntialiased;
-        EXPECT_FALSE(OnlyFullOrNone(CoverageOf(Engine().Layout(font, "80"))));
+        EXPECT_FALSE(OnlyFullOrNone(CoverageOf(FreeTypeLayout(font, "80"))));
         const Box smooth = Raster(font, "80");
         const std::int64_t rows = Engine().Metrics(font).CellHeight();
         std::int64_t set = 0, astray = 0;
@@ -212,16 +215,16 @@ TEST(FontEngineTest, QualityForcesBilevelOrGreyEdges) {
 TEST(FontEngineTest, SyntheticStylesChangePixelsAndBoldWidensAdvances) {
     constexpr std::array<std::pair<bool, bool>, 3> kStyles{{{true, false}, {false, true}, {true, true}}};
     bool saw_bold = false, saw_italic = false;
-    for (const std::string& family : {std::string("DejaVu Math TeX Gyre"), std::string("DejaVu Sans Light"), std::string(kDefaultFaceFamily)}) {
+    for (const std::string& family : {std::string("DejaVu Math TeX Gyre"), std::string("DejaVu Sans Light"), kDefaultFaceFamily}) {
         for (const std::int32_t height : {-11, -27}) {
             for (const auto& [bold, italic] : kStyles) {
                 SCOPED_TRACE(testing::Message() << family << " " << height << (bold ? " bold" : "") << (italic ? " italic" : ""));
                 const FontRequest styled{family, height, bold, italic};
-                const FaceInfo info = Engine().Face(styled);
+                const FaceInfo info = FreeTypeFace(styled);
                 EXPECT_NE(Raster(styled, "80"), Raster(FontRequest{family, height}, "80"));
                 // Synthesis keeps the face's advances, bold adding a pixel or more to each glyph.
                 const FontRequest real{family, height, bold && !info.synthetic_bold, italic && !info.synthetic_italic};
-                if ((info.synthetic_bold || info.synthetic_italic) && Engine().Face(real).file == info.file) {
+                if ((info.synthetic_bold || info.synthetic_italic) && FreeTypeFace(real).file == info.file) {
                     const std::int32_t added = Engine().TextWidth(styled, "80") - Engine().TextWidth(real, "80");
                     if (info.synthetic_bold) {
                         EXPECT_GE(added, 2);
@@ -255,7 +258,7 @@ TEST(FontEngineTest, SyntheticBoldKeepsTheLeftEdgeOfTheOutline) {
         for (const std::int32_t height : {-27, -100}) {
             SCOPED_TRACE(testing::Message() << family << " " << height);
             const FontRequest regular{family, height}, bold{family, height, true};
-            if (!Engine().Face(bold).synthetic_bold || Engine().Face(bold).file != Engine().Face(regular).file) continue;
+            if (!FreeTypeFace(bold).synthetic_bold || FreeTypeFace(bold).file != FreeTypeFace(regular).file) continue;
             saw_bold = true;
             const Box thin = Raster(regular, "l"), wide = Raster(bold, "l");
             const std::int64_t row = Engine().Metrics(regular).ascent - 2;  // just above the baseline
@@ -351,12 +354,12 @@ StoredGlyph Widened(StoredGlyph glyph, std::int32_t pixels) {
 }
 
 TEST(FontEngineStrikeTest, TheFaceHasStrikesAt11To16AndEightPointsAsksFor11) {
-    const FaceInfo info = Engine().Face({kStrikeFamily, FontHeightOf8Points()});
+    const FaceInfo info = FreeTypeFace({kStrikeFamily, FontHeightOf8Points()});
     ASSERT_TRUE(info.file.ends_with("/uming.ttc")) << "AR PL UMing resolved to " << info.file;
     EXPECT_EQ(StoredFace(info).StrikeSizes(), (std::vector<std::int32_t>{11, 12, 13, 14, 15, 16}));
     EXPECT_EQ(info.pixels_per_em, 11);
     EXPECT_TRUE(info.strike);
-    EXPECT_FALSE(Engine().Face({kStrikeFamily, -27}).strike);
+    EXPECT_FALSE(FreeTypeFace({kStrikeFamily, -27}).strike);
 }
 
 // Each glyph the strike holds is its stored bits and advance, bilevel though
@@ -375,10 +378,10 @@ TEST(FontEngineStrikeTest, GlyphsTheStrikeHoldsAreItsBitsAndAdvances) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.height << (c.bold ? " bold " : " ") << testing::PrintToString(c.text));
         const FontRequest font{kStrikeFamily, c.height, c.bold};
-        const FaceInfo info = Engine().Face(font);
+        const FaceInfo info = FreeTypeFace(font);
         ASSERT_TRUE(info.file.ends_with("/uming.ttc"));
         const StoredFace stored(info);
-        const TextLayout layout = Engine().Layout(font, c.text);
+        const TextLayout layout = FreeTypeLayout(font, c.text);
         const std::int32_t bold_pixels = info.synthetic_bold ? 1 : 0;  // 1/24 em, at least 1 px
         EXPECT_EQ(c.bold, info.synthetic_bold);
         std::int32_t pen = 0;
@@ -415,7 +418,7 @@ TEST(FontEngineStrikeTest, GlyphsTheStrikeHoldsAreItsBitsAndAdvances) {
 // An unknown family is not an error: fontconfig falls back to the default face.
 TEST(FontEngineTest, UnknownFamilyFallsBackToTheDefaultFace) {
     const FontRequest unknown{"No Such Family 7f3a", -11};
-    EXPECT_EQ(Engine().Face(unknown).file, Engine().Face(Request(-11)).file);
+    EXPECT_EQ(FreeTypeFace(unknown).file, FreeTypeFace(Request(-11)).file);
     EXPECT_EQ(Engine().TextWidth(unknown, "EU3 to EU2 VVC"), Engine().TextWidth(Request(-11), "EU3 to EU2 VVC"));
 }
 
@@ -437,7 +440,7 @@ TEST(FontEngineTest, MalformedUtf8IsMeasuredAsReplacementCharacters) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.text));
         EXPECT_EQ(Engine().TextWidth(font, c.text), Engine().TextWidth(font, c.same_as));
-        EXPECT_EQ(Engine().Layout(font, c.text).width, Engine().TextWidth(font, c.same_as));
+        EXPECT_EQ(FreeTypeLayout(font, c.text).width, Engine().TextWidth(font, c.same_as));
     }
 }
 
@@ -445,13 +448,13 @@ TEST(FontEngineTest, ExtremeHeightsAreDrawnAtABoundedSize) {
     for (const std::int32_t height : {INT32_MIN, INT32_MIN + 1, -1, INT32_MAX}) {
         SCOPED_TRACE(testing::Message() << "height " << height);
         const FontRequest font = Request(height);
-        const FaceInfo info = Engine().Face(font);
+        const FaceInfo info = FreeTypeFace(font);
         EXPECT_GE(info.pixels_per_em, 1);
         EXPECT_LE(info.pixels_per_em, 1024);
         EXPECT_GT(Engine().Metrics(font).CellHeight(), 0);
-        EXPECT_EQ(Engine().Layout(font, "8").width, Engine().TextWidth(font, "8"));
+        EXPECT_EQ(FreeTypeLayout(font, "8").width, Engine().TextWidth(font, "8"));
     }
-    EXPECT_EQ(Engine().Face(Request(0)).pixels_per_em, 12);
+    EXPECT_EQ(FreeTypeFace(Request(0)).pixels_per_em, 12);
 }
 
 }  // namespace

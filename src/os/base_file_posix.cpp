@@ -1,0 +1,57 @@
+// The base picture on Linux: opened without blocking, so that a FIFO in its
+// place cannot stall the run, and read with pread.
+
+#include "os/base_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "base/errors.h"
+
+namespace pinchart {
+
+namespace {
+
+int Native(std::intptr_t handle) { return static_cast<int>(handle); }
+
+}  // namespace
+
+BaseFile::BaseFile(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) throw EFOpenError(file, errno);
+    handle_ = fd;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        throw EFOpenError(file, error);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw EFOpenError(file, S_ISDIR(st.st_mode) ? EISDIR : ENODEV);
+    }
+    size_ = static_cast<std::uint64_t>(st.st_size);
+    identity_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+BaseFile::~BaseFile() { ::close(Native(handle_)); }
+
+std::size_t BaseFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) {
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t n = ::pread(Native(handle_), out.data() + done, out.size() - done,
+                                  static_cast<off_t>(offset + done));
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw EReadError();
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+}  // namespace pinchart

@@ -1,0 +1,63 @@
+// The base picture on Windows: opened with sharing for every other use, so a
+// viewer or editor holding it open cannot stop the run; read with an offset
+// in each call.
+
+#include "os/base_file.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "base/errors.h"
+
+namespace pinchart {
+
+namespace {
+
+HANDLE Native(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
+}  // namespace
+
+BaseFile::BaseFile(const std::filesystem::path& file) {
+    // A folder cannot be opened as a file: Windows refuses it with "Access is denied".
+    const HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE) throw EFOpenError(file, static_cast<int>(GetLastError()));
+    handle_ = reinterpret_cast<std::intptr_t>(h);
+    // A device or pipe in the picture's place: no picture file.
+    if (GetFileType(h) != FILE_TYPE_DISK) {
+        CloseHandle(h);
+        throw EFOpenError(file, ERROR_BAD_DEVICE);
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(h, &info)) {
+        const DWORD error = GetLastError();
+        CloseHandle(h);
+        throw EFOpenError(file, static_cast<int>(error));
+    }
+    size_ = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    identity_ = {info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
+
+BaseFile::~BaseFile() { CloseHandle(Native(handle_)); }
+
+std::size_t BaseFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) {
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const std::uint64_t at = offset + done;
+        OVERLAPPED where{};
+        where.Offset = static_cast<DWORD>(at);
+        where.OffsetHigh = static_cast<DWORD>(at >> 32);
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(out.size() - done, DWORD{1} << 30));
+        DWORD got = 0;
+        if (!ReadFile(Native(handle_), out.data() + done, want, &got, &where)) {
+            if (GetLastError() == ERROR_HANDLE_EOF) break;
+            throw EReadError();
+        }
+        if (got == 0) break;
+        done += got;
+    }
+    return done;
+}
+
+}  // namespace pinchart

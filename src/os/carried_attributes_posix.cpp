@@ -1,0 +1,100 @@
+// The owner and group first, so that an access list set afterwards is the
+// new owner's; the permission bits last, since they set an access list's mask.
+
+#include "carried_attributes_posix.h"
+
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "os/access_list_posix.h"
+
+namespace pinchart {
+
+namespace {
+
+constexpr const char* kAccessList = "system.posix_acl_access";
+
+// An attribute's value, or nothing when it cannot be read.
+std::vector<std::uint8_t> ValueOf(int fd, const char* name) {
+    for (;;) {
+        const ssize_t size = ::fgetxattr(fd, name, nullptr, 0);
+        if (size < 0) return {};
+        std::vector<std::uint8_t> value(static_cast<std::size_t>(size));
+        const ssize_t got = ::fgetxattr(fd, name, value.data(), value.size());
+        if (got >= 0) {
+            value.resize(static_cast<std::size_t>(got));
+            return value;
+        }
+        if (errno != ERANGE) return {};  // ERANGE: it grew meanwhile
+    }
+}
+
+std::vector<std::string> NamesOf(int fd) {
+    for (;;) {
+        const ssize_t size = ::flistxattr(fd, nullptr, 0);
+        if (size <= 0) return {};
+        std::string list(static_cast<std::size_t>(size), '\0');
+        const ssize_t got = ::flistxattr(fd, list.data(), list.size());
+        if (got < 0 && errno == ERANGE) continue;
+        if (got < 0) return {};
+        std::vector<std::string> names;
+        for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
+            const std::size_t end = list.find('\0', at);
+            names.push_back(list.substr(at, end - at));
+            at = end + 1;
+        }
+        return names;
+    }
+}
+
+// Attributes that belong to the content or the executable, not to the chart's
+// name: a plain overwrite drops file capabilities, and a measured hash or its
+// signature would no longer match. Access lists are handled on their own.
+bool IsCarried(std::string_view name) {
+    return name != "security.capability" && name != "security.ima" && name != "security.evm" &&
+           !name.starts_with("system.posix_acl_");
+}
+
+}  // namespace
+
+CarriedAttributes ReadCarriedAttributes(int from, const struct stat& old) {
+    CarriedAttributes out;
+    out.old = old;
+    for (const std::string& name : NamesOf(from)) {
+        if (IsCarried(name)) out.extended.emplace_back(name, ValueOf(from, name.c_str()));
+    }
+    out.access_list = ValueOf(from, kAccessList);
+    return out;
+}
+
+void ApplyCarriedAttributes(int to, const CarriedAttributes& attributes) {
+    const struct stat& old = attributes.old;
+    bool group_kept = ::fchown(to, old.st_uid, old.st_gid) == 0;
+    // A process that may not give the file away leaves it its own.
+    if (!group_kept) group_kept = ::fchown(to, static_cast<uid_t>(-1), old.st_gid) == 0;
+    for (const auto& [name, value] : attributes.extended) {
+        ::fsetxattr(to, name.c_str(), value.data(), value.size(), 0);
+    }
+
+    std::uint32_t bits = old.st_mode & 0777;
+    const std::vector<std::uint8_t>& list = attributes.access_list;
+    // The owning group's entry would now name another group: narrow instead.
+    const bool list_kept = !list.empty() && group_kept &&
+                           ::fsetxattr(to, kAccessList, list.data(), list.size(), 0) == 0;
+    if (!list_kept) {
+        // One that the folder's default list gave the new file is not the old file's.
+        ::fremovexattr(to, kAccessList);
+        if (!list.empty()) bits = BitsGrantingNoMore(list, bits);
+    }
+    // The new group's members were among the others of the old file.
+    if (!group_kept) bits = (bits & 0707) | ((bits & bits << 3) & 0070);
+    ::fchmod(to, bits);
+}
+
+}  // namespace pinchart

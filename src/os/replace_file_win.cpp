@@ -1,0 +1,182 @@
+// Replacing a file on Windows as its own safe save does: the new content in a
+// hidden file beside the destination, deleted when its handle closes (so a
+// run that is interrupted or killed while writing leaves nothing), then
+// ReplaceFileW over an existing file or a move for a new one. The calls get
+// full paths: ReplaceFileW does not resolve relative ones reliably.
+
+#include "os/replace_file.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "base/errors.h"
+#include "os/termination_signals.h"
+
+namespace pinchart {
+
+namespace fs = std::filesystem;
+
+struct ReplacementFile::State {
+    fs::path chart;            // the name as given, for failure lines
+    std::wstring destination;  // full path
+    std::wstring temporary;    // full path of the hidden file
+    bool replaces = false;     // a file of that name existed when checked
+    DWORD attributes = 0;      // the existing file's attributes
+    HANDLE file = INVALID_HANDLE_VALUE;
+    bool temporary_exists = false;
+
+    [[noreturn]] void Fail(DWORD error) const { throw EFCreateError(chart, static_cast<int>(error)); }
+};
+
+namespace {
+
+std::wstring FullPathOf(const fs::path& file) {
+    std::wstring full(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetFullPathNameW(file.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (n == 0) return {};
+        if (n < full.size()) return full.substr(0, n);
+        full.resize(n);
+    }
+}
+
+// Marks the open file to be deleted when its handle closes, or takes the mark off.
+bool SetDeleteOnClose(HANDLE file, bool remove) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = remove ? TRUE : FALSE;
+    return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
+
+bool SetAttributes(HANDLE file, DWORD attributes) {
+    FILE_BASIC_INFO basic{};  // zero times: left as they are
+    basic.FileAttributes = attributes;
+    return SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic) != 0;
+}
+
+// A name beside the destination that no other run holds: created with
+// CREATE_NEW, so a name already taken is never opened.
+std::wstring TemporaryName(const std::wstring& destination, unsigned attempt) {
+    const std::size_t slash = destination.find_last_of(L"\\/");
+    const std::wstring folder = destination.substr(0, slash + 1);
+    const std::wstring name = destination.substr(slash + 1);
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    std::array<wchar_t, 32> suffix{};
+    std::swprintf(suffix.data(), suffix.size(), L".%08lx%08llx%04x.tmp", GetCurrentProcessId(),
+                  static_cast<unsigned long long>(now.QuadPart) & 0xffffffffULL, attempt);
+    return folder + L"." + name.substr(0, 200) + suffix.data();
+}
+
+}  // namespace
+
+ReplacementFile::ReplacementFile(const fs::path& destination, std::optional<FileIdentity> kept)
+    : state_(std::make_unique<State>()) {
+    State& s = *state_;
+    s.chart = destination;
+    s.destination = FullPathOf(destination);
+    if (s.destination.empty()) s.Fail(GetLastError());
+
+    // A plain overwrite opens the existing file for writing: whatever would
+    // refuse that (a read-only file, a folder, a file locked by another
+    // program) refuses the replacement too, before anything is written.
+    const HANDLE probe = CreateFileW(s.destination.c_str(), GENERIC_WRITE | DELETE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe != INVALID_HANDLE_VALUE) {
+        BY_HANDLE_FILE_INFORMATION info{};
+        const bool known = GetFileInformationByHandle(probe, &info) != 0;
+        const DWORD error = GetLastError();
+        CloseHandle(probe);
+        if (!known) s.Fail(error);
+        const FileIdentity identity{info.dwVolumeSerialNumber,
+                                    (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+        if (kept && *kept == identity) throw EFCreateError(s.chart, std::string(kIsTheSourceReason));
+        // Refused as Windows refuses to open it for writing, also where the
+        // process could (an administrator's backup rights, or root under Wine).
+        if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) s.Fail(ERROR_ACCESS_DENIED);
+        s.replaces = true;
+        s.attributes = info.dwFileAttributes;
+    } else if (const DWORD error = GetLastError(); error != ERROR_FILE_NOT_FOUND) {
+        // A folder in the file's place is "Access is denied", as for any overwrite.
+        s.Fail(error);
+    }
+
+    for (unsigned attempt = 0;; ++attempt) {
+        s.temporary = TemporaryName(s.destination, attempt);
+        s.file = CreateFileW(s.temporary.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_HIDDEN, nullptr);
+        if (s.file != INVALID_HANDLE_VALUE) break;
+        const DWORD error = GetLastError();
+        if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt == 100) s.Fail(error);
+    }
+    s.temporary_exists = true;
+    // Where the file system cannot mark it, only the console handler's wait
+    // and the destructor stand between an interrupted run and a stray file.
+    SetDeleteOnClose(s.file, true);
+}
+
+ReplacementFile::~ReplacementFile() {
+    State& s = *state_;
+    if (s.file != INVALID_HANDLE_VALUE) {
+        SetDeleteOnClose(s.file, true);
+        CloseHandle(s.file);
+    } else if (s.temporary_exists) {
+        SetFileAttributesW(s.temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(s.temporary.c_str());
+    }
+}
+
+void ReplacementFile::Write(std::span<const std::uint8_t> bytes) {
+    State& s = *state_;
+    while (!bytes.empty()) {
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), DWORD{1} << 30));
+        DWORD wrote = 0;
+        if (!WriteFile(s.file, bytes.data(), want, &wrote, nullptr) || wrote == 0) throw EWriteError();
+        bytes = bytes.subspan(wrote);
+    }
+}
+
+void ReplacementFile::Commit() {
+    State& s = *state_;
+    const HeldTerminationSignals held;
+    // The attributes the file will show: the old file's, or a new file's.
+    const DWORD shown = s.replaces ? (s.attributes & ~DWORD{FILE_ATTRIBUTE_DIRECTORY}) : FILE_ATTRIBUTE_ARCHIVE;
+    SetAttributes(s.file, shown == 0 ? FILE_ATTRIBUTE_NORMAL : shown);
+    if (!SetDeleteOnClose(s.file, false)) {
+        // Still marked: it would vanish on close. Nothing to put in place.
+        const DWORD error = GetLastError();
+        if (error != ERROR_INVALID_PARAMETER && error != ERROR_NOT_SUPPORTED) throw EWriteError();
+    }
+    // A failing close can be the first report of a write that did not reach the disk.
+    const BOOL closed = CloseHandle(std::exchange(s.file, INVALID_HANDLE_VALUE));
+    if (!closed) throw EWriteError();
+
+    if (!s.replaces) {
+        if (MoveFileExW(s.temporary.c_str(), s.destination.c_str(), 0)) {
+            s.temporary_exists = false;
+            return;
+        }
+        const DWORD error = GetLastError();
+        if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) s.Fail(error);
+        // A file appeared meanwhile: replace it.
+    }
+    if (ReplaceFileW(s.destination.c_str(), s.temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                     nullptr)) {
+        s.temporary_exists = false;
+        return;
+    }
+    const DWORD error = GetLastError();
+    // The old file went meanwhile: the new one takes its name.
+    if (error == ERROR_FILE_NOT_FOUND && MoveFileExW(s.temporary.c_str(), s.destination.c_str(), 0)) {
+        s.temporary_exists = false;
+        return;
+    }
+    s.Fail(error);
+}
+
+}  // namespace pinchart

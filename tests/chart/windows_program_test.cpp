@@ -1,0 +1,231 @@
+// Whole runs of pinchart.exe as a Windows user makes them: success on the
+// sample, each failure line with the system's own reason for its code, and
+// the charts replaced as Windows' own safe save replaces a file.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bmp/bmp_reader.h"
+#include "support/bmp_builder.h"
+#include "support/program_run.h"
+
+namespace pinchart {
+namespace {
+
+namespace fs = std::filesystem;
+
+// FormatMessageW's text for the code, as the program trims it, in UTF-8.
+std::string SystemText(DWORD code) {
+    wchar_t* text = nullptr;
+    const DWORD n = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+        0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring wide(text, n);
+    LocalFree(text);
+    while (!wide.empty() && std::wstring_view(L" \t\r\n.").find(wide.back()) != std::wstring_view::npos) {
+        wide.pop_back();
+    }
+    const std::u8string utf8 = fs::path(wide).u8string();
+    return {utf8.begin(), utf8.end()};
+}
+
+// The path as the line shows it: full, with backslashes, in UTF-8.
+std::string Shown(const fs::path& file) {
+    const std::u8string utf8 = fs::path(file).make_preferred().u8string();
+    return {utf8.begin(), utf8.end()};
+}
+
+class WindowsRun : public ::testing::Test {
+protected:
+    void SetUp() override { fs::create_directory(work_); }
+    fs::path Vvc() const { return scratch_ / test::kVvcName; }
+    fs::path Mpi() const { return scratch_ / test::kMpiName; }
+    void PlaceBase(const std::string& bytes) const { test::WriteFile(work_ / "Tarvelin.bmp", bytes); }
+    std::string CreateErrorLine(DWORD code) const {
+        return "EFCreateError: Cannot create file \"" + Shown(Vvc()) + "\". " + SystemText(code) + "\r\n";
+    }
+
+    test::ScratchDir scratch_;
+    fs::path work_ = fs::absolute(scratch_ / "run");
+};
+
+TEST_F(WindowsRun, SampleGivesBothChartsAndNothingElse) {
+    fs::copy_file(fs::path(PINCHART_TEST_DATA) / ".." / "sample" / "Tarvelin.bmp", work_ / "Tarvelin.bmp");
+    const test::RunResult run = test::RunProgram(work_);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(test::FileNames(scratch_.path()), (std::vector<std::string>{test::kMpiName, test::kVvcName, "run"}));
+    const Dib base = ReadBmpFile(work_ / "Tarvelin.bmp");
+    for (const fs::path& chart : {Vvc(), Mpi()}) {
+        const Dib dib = ReadBmpFile(chart);
+        EXPECT_EQ(dib.width, base.width);
+        EXPECT_EQ(dib.height, base.height);
+        EXPECT_EQ(dib.bit_count, base.bit_count);
+        EXPECT_NE(test::ReadFileBytes(chart), test::ReadFileBytes(work_ / "Tarvelin.bmp")) << "nothing drawn";
+        // A new chart is an ordinary file, not hidden like the file it was written as.
+        EXPECT_EQ(GetFileAttributesW(chart.c_str()) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY), 0u);
+    }
+}
+
+TEST_F(WindowsRun, FailureLinesGiveTheSystemsReasonForTheirCode) {
+    const struct {
+        const char* name;
+        void (*make)(const fs::path& work);
+        std::string line;
+    } cases[] = {
+        {"missing base", [](const fs::path&) {},
+         "EFOpenError: Cannot open file \"" + Shown(work_ / "Tarvelin.bmp") + "\". " +
+             SystemText(ERROR_FILE_NOT_FOUND) + "\r\n"},
+        {"folder as base", [](const fs::path& work) { fs::create_directory(work / "Tarvelin.bmp"); },
+         "EFOpenError: Cannot open file \"" + Shown(work_ / "Tarvelin.bmp") + "\". " +
+             SystemText(ERROR_ACCESS_DENIED) + "\r\n"},
+        {"not a picture",
+         [](const fs::path& work) {
+             test::WriteFile(work / "Tarvelin.bmp", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+         },
+         "EInvalidGraphic: Bitmap image is not valid\r\n"},
+        {"cut in its header", [](const fs::path& work) { test::WriteFile(work / "Tarvelin.bmp", "BM\x10\0"); },
+         "EReadError: Stream read error\r\n"},
+        {"over 2 GiB of pixels",
+         [](const fs::path& work) {
+             test::InfoFields info;
+             info.width = 40000;
+             info.height = 40000;
+             test::WriteFileBytes(work / "Tarvelin.bmp", test::BmpBuilder().FileHeader().InfoHeader(info).Build());
+         },
+         "EOSError: System Error.  Code: " + std::to_string(ERROR_NOT_ENOUGH_MEMORY) + ".\r\n" +
+             SystemText(ERROR_NOT_ENOUGH_MEMORY) + "\r\n"},
+        {"folder in the chart's place",
+         [](const fs::path& work) {
+             test::WriteFile(work / "Tarvelin.bmp", test::PlainBaseFile(60));
+             fs::create_directory(work.parent_path() / test::kVvcName);
+         },
+         CreateErrorLine(ERROR_ACCESS_DENIED)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::ScratchDir scratch;
+        const fs::path work = fs::absolute(scratch / "run");
+        fs::create_directory(work);
+        c.make(work);
+        std::string line = c.line;
+        // The expected lines name this fixture's folder; each case runs in its own.
+        for (std::size_t at; (at = line.find(Shown(scratch_.path()))) != std::string::npos;) {
+            line.replace(at, Shown(scratch_.path()).size(), Shown(scratch.path()));
+        }
+        const test::RunResult run = test::RunProgram(work);
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(run.out, line);
+        EXPECT_FALSE(fs::exists(scratch / test::kMpiName));
+    }
+}
+
+TEST_F(WindowsRun, ReadOnlyChartIsRefusedBeforeWritingAndStaysAsItWas) {
+    PlaceBase(test::PlainBaseFile(60));
+    test::WriteFile(Vvc(), "the earlier chart");
+    ASSERT_TRUE(SetFileAttributesW(Vvc().c_str(), FILE_ATTRIBUTE_READONLY));
+    const test::RunResult run = test::RunProgram(work_);
+    EXPECT_EQ(run.out, CreateErrorLine(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(test::ReadFile(Vvc()), "the earlier chart");
+    EXPECT_EQ(GetFileAttributesW(Vvc().c_str()) & ~DWORD{FILE_ATTRIBUTE_ARCHIVE}, DWORD{FILE_ATTRIBUTE_READONLY});
+    EXPECT_EQ(test::FileNames(scratch_.path()), (std::vector<std::string>{test::kVvcName, "run"}));
+    SetFileAttributesW(Vvc().c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// A chart's name that is another name of the base picture (a hard link) is
+// refused before writing, and the run stops there.
+TEST_F(WindowsRun, BasePictureIsNeverReplacedByAChart) {
+    const std::string base = test::PlainBaseFile(60);
+    PlaceBase(base);
+    ASSERT_TRUE(CreateHardLinkW(Vvc().c_str(), (work_ / "Tarvelin.bmp").c_str(), nullptr));
+    const test::RunResult run = test::RunProgram(work_);
+    EXPECT_EQ(run.out,
+              "EFCreateError: Cannot create file \"" + Shown(Vvc()) + "\". Is the file the picture was loaded from\r\n");
+    EXPECT_EQ(test::ReadFile(work_ / "Tarvelin.bmp"), base);
+    EXPECT_EQ(test::FileNames(scratch_.path()), (std::vector<std::string>{test::kVvcName, "run"}));
+}
+
+// Another program that holds a chart open without sharing it stops a plain
+// overwrite; the run is refused before writing and the chart is left alone.
+TEST_F(WindowsRun, ChartHeldOpenWithoutSharingIsRefusedBeforeWriting) {
+    PlaceBase(test::PlainBaseFile(60));
+    test::WriteFile(Vvc(), "the earlier chart");
+    const test::OwnedHandle held(
+        CreateFileW(Vvc().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_NE(held.get(), INVALID_HANDLE_VALUE);
+    const test::RunResult run = test::RunProgram(work_);
+    EXPECT_EQ(run.out, CreateErrorLine(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(test::FileNames(scratch_.path()), (std::vector<std::string>{test::kVvcName, "run"}));
+}
+
+TEST_F(WindowsRun, ReplacedChartKeepsItsAttributes) {
+    PlaceBase(test::PlainBaseFile(60));
+    test::WriteFile(Vvc(), "the earlier chart");
+    test::WriteFile(Mpi(), "the earlier chart");
+    const DWORD hidden = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE;
+    ASSERT_TRUE(SetFileAttributesW(Vvc().c_str(), hidden));
+    ASSERT_TRUE(SetFileAttributesW(Mpi().c_str(), FILE_ATTRIBUTE_NORMAL));
+    const test::RunResult run = test::RunProgram(work_);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(GetFileAttributesW(Vvc().c_str()), hidden);
+    EXPECT_EQ(GetFileAttributesW(Mpi().c_str()) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM), 0u);
+    EXPECT_EQ(ReadBmpFile(Vvc()).width, 1700);
+    EXPECT_EQ(test::FileNames(scratch_.path()), (std::vector<std::string>{test::kMpiName, test::kVvcName, "run"}));
+}
+
+TEST_F(WindowsRun, PathOutsideAsciiIsUtf8InARedirectedLineThatEndsInOneCrLf) {
+    const fs::path folder = scratch_.path() / fs::path(u8"Kytkent\u00e4 \u03a9");
+    const fs::path work = folder / "run";
+    fs::create_directories(work);
+    test::WriteFile(work / "Tarvelin.bmp", test::PlainBaseFile(60));
+    fs::create_directory(folder / test::kVvcName);
+    const test::RunResult run = test::RunProgram(work);
+    EXPECT_EQ(run.out, "EFCreateError: Cannot create file \"" + Shown(folder / test::kVvcName) + "\". " +
+                           SystemText(ERROR_ACCESS_DENIED) + "\r\n");
+    EXPECT_NE(run.out.find("Kytkent\xc3\xa4 \xce\xa9"), std::string::npos);
+    EXPECT_EQ(run.out.find("\r\r"), std::string::npos);
+}
+
+// TerminateProcess cannot be held back. Killed while a chart is written, a
+// run leaves nothing of it; killed in the few calls that put a complete chart
+// in place, it can leave that chart under its hidden name. Every file is
+// always a whole chart: these runs draw the same charts as the first one.
+TEST_F(WindowsRun, HardKillLeavesOnlyWholeCharts) {
+    PlaceBase(test::PlainBaseFile(4000));
+    test::RunProgram(work_);
+    const std::vector<std::uint8_t> vvc = test::ReadFileBytes(Vvc()), mpi = test::ReadFileBytes(Mpi());
+    for (DWORD delay = 0; delay <= 250; delay += 25) {
+        SCOPED_TRACE(delay);
+        const test::OwnedHandle process(test::StartQuietProgram(work_));
+        ASSERT_NE(process.get(), nullptr);
+        if (WaitForSingleObject(process.get(), delay) == WAIT_TIMEOUT) TerminateProcess(process.get(), 9);
+        WaitForSingleObject(process.get(), INFINITE);
+        for (const std::string& name : test::FileNames(scratch_.path())) {
+            if (name == "run") continue;
+            SCOPED_TRACE(name);
+            const bool of_vvc = name == test::kVvcName || name.starts_with("." + test::kVvcName + ".");
+            const bool of_mpi = name == test::kMpiName || name.starts_with("." + test::kMpiName + ".");
+            ASSERT_TRUE(of_vvc || of_mpi);
+            const fs::path file = scratch_.path() / name;
+            const std::vector<std::uint8_t>& whole = of_vvc ? vvc : mpi;
+            // Wine may report the process ended a moment before it has closed
+            // its handles, and with them deleted a marked file.
+            for (int wait = 0; name.starts_with(".") && fs::exists(file) && wait < 100; ++wait) {
+                if (test::ReadFileBytes(file) == whole) break;
+                Sleep(20);
+            }
+            if (!fs::exists(file)) continue;
+            EXPECT_EQ(test::ReadFileBytes(file), whole);
+            if (name.starts_with(".")) fs::remove(file);
+        }
+        test::RunProgram(work_);
+    }
+}
+
+}  // namespace
+}  // namespace pinchart
