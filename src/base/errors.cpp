@@ -47,6 +47,8 @@ EOSError::EOSError(int error_code)
 
 EOutOfMemory::EOutOfMemory() : Exception("EOutOfMemory", "Out of memory") {}
 
+EInvalidOperation::EInvalidOperation() : Exception("EInvalidOperation", "Canvas does not allow drawing") {}
+
 EFontError::EFontError(std::string message) : Exception("EFontError", std::move(message)) {}
 
 }  // namespace pinchart

@@ -138,7 +138,7 @@ void PaintText(Dib& picture, std::int32_t x, std::int32_t y, std::string_view ut
     const std::wstring text = Utf16(utf8);
     const std::vector<std::uint8_t> header = HeaderFor(picture, area);
     const MemoryDc dc(CreateCompatibleDC(nullptr));
-    if (!dc) throw EOutOfMemory();
+    if (!dc) throw EInvalidOperation();
     void* bits = nullptr;
     const BitmapHandle bitmap(CreateDIBSection(dc.get(), reinterpret_cast<const BITMAPINFO*>(header.data()),
                                                DIB_RGB_COLORS, &bits, nullptr, 0));

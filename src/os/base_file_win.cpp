@@ -1,6 +1,6 @@
-// The base picture on Windows: opened with sharing for every other use, so a
-// viewer or editor holding it open cannot stop the run; read with an offset
-// in each call.
+// The base picture on Windows: opened so that other programs may read it
+// meanwhile but not write it (one that holds it open for writing stops the
+// run with the sharing failure); read with an offset in each call.
 
 #include "os/base_file.h"
 
@@ -20,7 +20,7 @@ HANDLE Native(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
 BaseFile::BaseFile(const std::filesystem::path& file) {
     // A folder cannot be opened as a file: Windows refuses it with "Access is denied".
-    const HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    const HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ,
                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (h == INVALID_HANDLE_VALUE) throw EFOpenError(file, static_cast<int>(GetLastError()));
     handle_ = reinterpret_cast<std::intptr_t>(h);

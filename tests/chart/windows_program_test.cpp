@@ -150,6 +150,28 @@ TEST_F(WindowsRun, BasePictureIsNeverReplacedByAChart) {
     EXPECT_EQ(test::FileNames(scratch_.path()), (std::vector<std::string>{test::kVvcName, "run"}));
 }
 
+// Other programs may read the base picture during a run but not write it: one
+// that holds it open for writing stops the run with the sharing failure.
+TEST_F(WindowsRun, BasePictureOpenForWritingElsewhereStopsTheRun) {
+    PlaceBase(test::PlainBaseFile(60));
+    const fs::path base = work_ / "Tarvelin.bmp";
+    {
+        const test::OwnedHandle reader(CreateFileW(base.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_NE(reader.get(), INVALID_HANDLE_VALUE);
+        EXPECT_EQ(test::RunProgram(work_).out, "");
+    }
+    fs::remove(Vvc());
+    fs::remove(Mpi());
+    const test::OwnedHandle writer(CreateFileW(base.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                               FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_NE(writer.get(), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(test::RunProgram(work_).out, "EFOpenError: Cannot open file \"" + Shown(base) + "\". " +
+                                               SystemText(ERROR_SHARING_VIOLATION) + "\r\n");
+    EXPECT_EQ(test::FileNames(scratch_.path()), (std::vector<std::string>{"run"}));
+}
+
 // Another program that holds a chart open without sharing it stops a plain
 // overwrite; the run is refused before writing and the chart is left alone.
 TEST_F(WindowsRun, ChartHeldOpenWithoutSharingIsRefusedBeforeWriting) {

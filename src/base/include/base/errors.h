@@ -64,6 +64,12 @@ public:
     EOutOfMemory();
 };
 
+// No drawing context could be made for a canvas operation.
+class EInvalidOperation : public Exception {
+public:
+    EInvalidOperation();
+};
+
 // A font face could not be found or loaded.
 class EFontError : public Exception {
 public:
