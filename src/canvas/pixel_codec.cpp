@@ -15,6 +15,48 @@ std::uint32_t ScaleRounded(std::uint32_t value, std::uint32_t from_max, std::uin
     return static_cast<std::uint32_t>((std::uint64_t{value} * to_max + from_max / 2) / from_max);
 }
 
+// One stored value over pixels [begin, end) of a row, one function per depth.
+void FillBits(std::uint8_t* row, std::size_t begin, std::size_t end, std::uint32_t stored) {
+    for (std::size_t x = begin; x < end; ++x) {
+        const auto bit = static_cast<std::uint8_t>(0x80u >> (x % 8));
+        row[x / 8] = static_cast<std::uint8_t>(stored ? row[x / 8] | bit : row[x / 8] & ~bit);
+    }
+}
+
+void FillNibbles(std::uint8_t* row, std::size_t begin, std::size_t end, std::uint32_t stored) {
+    for (std::size_t x = begin; x < end; ++x) {
+        std::uint8_t& b = row[x / 2];
+        b = x % 2 ? static_cast<std::uint8_t>((b & 0xF0) | (stored & 0x0F))
+                  : static_cast<std::uint8_t>((b & 0x0F) | (stored << 4));
+    }
+}
+
+void FillBytes(std::uint8_t* row, std::size_t begin, std::size_t end, std::uint32_t stored) {
+    for (std::size_t x = begin; x < end; ++x) row[x] = static_cast<std::uint8_t>(stored);
+}
+
+void FillWords(std::uint8_t* row, std::size_t begin, std::size_t end, std::uint32_t stored) {
+    for (std::size_t x = begin; x < end; ++x) {
+        row[2 * x] = static_cast<std::uint8_t>(stored);
+        row[2 * x + 1] = static_cast<std::uint8_t>(stored >> 8);
+    }
+}
+
+void FillTriples(std::uint8_t* row, std::size_t begin, std::size_t end, std::uint32_t stored) {
+    const auto r = static_cast<std::uint8_t>(stored), g = static_cast<std::uint8_t>(stored >> 8),
+               b = static_cast<std::uint8_t>(stored >> 16);
+    for (std::uint8_t* p = row + 3 * begin; p < row + 3 * end; p += 3) {
+        p[0] = b, p[1] = g, p[2] = r;
+    }
+}
+
+void FillDoubleWords(std::uint8_t* row, std::size_t begin, std::size_t end, std::uint32_t word) {
+    for (std::uint8_t* p = row + 4 * begin; p < row + 4 * end; p += 4) {
+        p[0] = static_cast<std::uint8_t>(word), p[1] = static_cast<std::uint8_t>(word >> 8);
+        p[2] = static_cast<std::uint8_t>(word >> 16), p[3] = static_cast<std::uint8_t>(word >> 24);
+    }
+}
+
 }  // namespace
 
 PixelCodec::Channel PixelCodec::ChannelOf(std::uint32_t mask) {
@@ -125,47 +167,17 @@ void PixelCodec::Fill(const Span& span, std::uint32_t stored) {
     const auto begin = static_cast<std::size_t>(span.x_begin);
     const auto end = static_cast<std::size_t>(span.x_end);
     switch (dib_.bit_count) {
-        case 1:
-            for (std::size_t x = begin; x < end; ++x) {
-                const auto bit = static_cast<std::uint8_t>(0x80u >> (x % 8));
-                row[x / 8] = static_cast<std::uint8_t>(stored ? row[x / 8] | bit : row[x / 8] & ~bit);
-            }
-            return;
-        case 4:
-            for (std::size_t x = begin; x < end; ++x) {
-                std::uint8_t& b = row[x / 2];
-                b = x % 2 ? static_cast<std::uint8_t>((b & 0xF0) | (stored & 0x0F))
-                          : static_cast<std::uint8_t>((b & 0x0F) | (stored << 4));
-            }
-            return;
-        case 8:
-            for (std::size_t x = begin; x < end; ++x) row[x] = static_cast<std::uint8_t>(stored);
-            return;
-        case 16:
-            for (std::size_t x = begin; x < end; ++x) {
-                row[2 * x] = static_cast<std::uint8_t>(stored);
-                row[2 * x + 1] = static_cast<std::uint8_t>(stored >> 8);
-            }
-            return;
-        case 24: {
-            const auto r = static_cast<std::uint8_t>(stored), g = static_cast<std::uint8_t>(stored >> 8),
-                       b = static_cast<std::uint8_t>(stored >> 16);
-            for (std::uint8_t* p = row + 3 * begin; p < row + 3 * end; p += 3) {
-                p[0] = b, p[1] = g, p[2] = r;
-            }
-            return;
-        }
+        case 1: return FillBits(row, begin, end, stored);
+        case 4: return FillNibbles(row, begin, end, stored);
+        case 8: return FillBytes(row, begin, end, stored);
+        case 16: return FillWords(row, begin, end, stored);
+        case 24: return FillTriples(row, begin, end, stored);
         default: {
             const std::uint32_t colour = kind_ == Kind::Bgr32
                                              ? (BlueOf(stored) | (std::uint32_t{GreenOf(stored)} << 8) |
                                                 (std::uint32_t{RedOf(stored)} << 16))
                                              : stored;
-            const std::uint32_t word = colour | spare_fill_;
-            for (std::uint8_t* p = row + 4 * begin; p < row + 4 * end; p += 4) {
-                p[0] = static_cast<std::uint8_t>(word), p[1] = static_cast<std::uint8_t>(word >> 8);
-                p[2] = static_cast<std::uint8_t>(word >> 16), p[3] = static_cast<std::uint8_t>(word >> 24);
-            }
-            return;
+            return FillDoubleWords(row, begin, end, colour | spare_fill_);
         }
     }
 }

@@ -1,8 +1,7 @@
 #pragma once
 // Where a replacement file goes, found by the kernel as a plain overwrite
-// would find it: its symbolic links followed under the system's protections
-// (fs.protected_symlinks and the rest), then the folder and name that hold
-// what was opened, checked to hold it still.
+// would find it (symbolic links followed under fs.protected_symlinks and the
+// rest), then the folder and name that hold it, checked to hold it still.
 
 #include <sys/stat.h>
 

@@ -1,5 +1,6 @@
 #pragma once
-// A file descriptor closed when it goes.
+// A file descriptor closed when it goes, for the POSIX files of the system
+// layer; no header outside that layer sees one.
 
 #include <unistd.h>
 

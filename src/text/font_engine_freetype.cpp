@@ -1,9 +1,6 @@
-// fontconfig picks the face file for a family and style; FreeType sizes it,
-// measures it as the classic platform measures TrueType faces (OS/2 win
-// metrics), and renders its glyphs, emboldened or sheared when the face lacks
-// the style. A glyph that the face's bitmap strike at the size holds is taken
-// from the strike, bits and advance, as the classic platform takes it.
-// Everything is opened once and kept for the run.
+// The Linux text engine: fontconfig picks the face file for a family and
+// style, FreeType opens it once for the run and sizes it per request; the
+// faces, the matches, the sized fonts and their glyphs are all cached here.
 
 #include "text/font_engine.h"
 #include "text/freetype_layout.h"
@@ -11,8 +8,6 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_GASP_H
-#include FT_OUTLINE_H
-#include FT_TRUETYPE_TABLES_H
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
@@ -20,38 +15,24 @@
 #include <limits>
 #include <map>
 #include <tuple>
-#include <unordered_map>
 #include <utility>
 
 #include "base/errors.h"
-#include "text/face_bytes.h"
+#include "freetype_glyphs.h"
+#include "freetype_handles.h"
+#include "freetype_metrics.h"
 #include "os/headroom.h"
+#include "text/face_bytes.h"
+#include "utf8.h"
 
 namespace pinchart {
 namespace {
 
-template <auto Fn>
-struct CDeleter {
-    template <class T>
-    void operator()(T* p) const noexcept { Fn(p); }
-};
-using FtLibrary = std::unique_ptr<FT_LibraryRec_, CDeleter<FT_Done_FreeType>>;
-using FtFace = std::unique_ptr<FT_FaceRec_, CDeleter<FT_Done_Face>>;
-using FcConfigHandle = std::unique_ptr<FcConfig, CDeleter<FcConfigDestroy>>;
-using FcPatternHandle = std::unique_ptr<FcPattern, CDeleter<FcPatternDestroy>>;
-
-// Larger heights are drawn at this size, which bounds every glyph bitmap.
-constexpr std::int64_t kMaxHeight = 1024;
 // Height 0: em 12 px, a 14-px cell in DejaVu Sans, near the classic 16-px default cell.
 constexpr std::int64_t kDefaultPixelsPerEm = 12;
-// About 12 degrees, the slant FreeType itself gives an oblique.
-constexpr FT_Fixed kObliqueShear = 0x0366A;
 // Past this many bytes of rendered glyphs the cache starts again.
 constexpr std::size_t kGlyphCacheBytes = std::size_t{16} << 20;
-constexpr std::int64_t kMaxGlyphBytes = std::int64_t{4} << 20;
-constexpr std::int64_t kMaxAdvance = 8 * kMaxHeight;
 constexpr std::int64_t kMaxTextWidth = std::numeric_limits<std::int32_t>::max();
-constexpr char32_t kReplacementCharacter = 0xFFFD;
 // Room that fontconfig must have before it starts, and before each match: it
 // crashes when an allocation fails, and drops configuration files and
 // rewrites font caches as empty when it cannot open or map them. Several
@@ -61,67 +42,13 @@ constexpr std::size_t kFontconfigMatchBytes = std::size_t{1} << 20;
 // A configuration folder, the file being read in it, and includes nested below.
 constexpr int kFontconfigDescriptors = 8;
 
-// value x num / den, rounded to nearest with halves away from zero; den > 0.
-std::int64_t MulDivRound(std::int64_t value, std::int64_t num, std::int64_t den) {
-    const std::int64_t product = value * num;
-    return product >= 0 ? (2 * product + den) / (2 * den) : -((-2 * product + den) / (2 * den));
-}
-
 std::int32_t ClampWidth(std::int64_t value) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, -kMaxTextWidth, kMaxTextWidth));
-}
-
-// One code point from text at pos, moving pos past it. A malformed sequence
-// gives U+FFFD and is skipped up to its longest well-formed start (at least one byte).
-char32_t NextCodePoint(std::string_view text, std::size_t& pos) {
-    const auto lead = static_cast<unsigned char>(text[pos++]);
-    if (lead < 0x80) return lead;
-    int length = 0;
-    char32_t code = 0;
-    unsigned char low = 0x80, high = 0xBF;  // the range of the next byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, code = lead & 0x1Fu;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, code = lead & 0x0Fu;
-        if (lead == 0xE0) low = 0xA0;   // no overlong forms
-        if (lead == 0xED) high = 0x9F;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, code = lead & 0x07u;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;  // nothing past U+10FFFF
-    } else {
-        return kReplacementCharacter;
-    }
-    for (int i = 1; i < length; ++i) {
-        if (pos >= text.size()) return kReplacementCharacter;
-        const auto byte = static_cast<unsigned char>(text[pos]);
-        if (byte < low || byte > high) return kReplacementCharacter;
-        code = (code << 6) | (byte & 0x3Fu);
-        low = 0x80, high = 0xBF;
-        ++pos;
-    }
-    return code;
 }
 
 EFontError CannotLoad(std::string_view family) {
     return EFontError("Cannot load font face \"" + std::string(family) + "\"");
 }
-
-struct CachedGlyph {
-    std::int32_t advance = 0;  // whole pixels
-    std::int32_t left = 0;
-    std::int32_t top = 0;
-    std::int32_t width = 0;
-    std::int32_t rows = 0;
-    std::vector<std::uint8_t> coverage;
-};
-
-// A face file, read once; its FreeType size is switched between requests.
-struct FaceFile {
-    std::vector<unsigned char> bytes;  // the face reads from them: they go after it
-    FtFace face;
-    FT_F26Dot6 char_size = 0;  // the size last set on the face
-};
 
 // A family and style resolved to a face.
 struct FaceMatch {
@@ -131,186 +58,6 @@ struct FaceMatch {
     bool synthetic_bold = false;
     bool synthetic_italic = false;
 };
-
-// One request: a face at one size with its metrics and rendered glyphs.
-struct SizedFont {
-    FaceFile* file = nullptr;
-    FaceInfo info;
-    FontMetrics metrics;
-    FT_F26Dot6 char_size = 0;      // pixels per em, 26.6
-    FT_Pos bold_strength = 0;      // added width of a synthetic bold glyph, 26.6, whole pixels
-    FT_Int32 load_flags = FT_LOAD_DEFAULT;
-    FT_Render_Mode render_mode = FT_RENDER_MODE_NORMAL;
-    std::unordered_map<FT_UInt, CachedGlyph> glyphs;
-};
-
-// The face's ascent and descent in font units: the OS/2 win metrics, or
-// the horizontal header's where the face has no usable OS/2 table.
-std::pair<std::int64_t, std::int64_t> VerticalExtent(FT_Face face) {
-    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-    if (os2 != nullptr && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
-        return {os2->usWinAscent, os2->usWinDescent};
-    }
-    const std::int64_t ascent = std::max<std::int64_t>(face->ascender, 0);
-    const std::int64_t descent = std::max<std::int64_t>(-std::int64_t{face->descender}, 0);
-    if (ascent + descent > 0) return {ascent, descent};
-    return {face->units_per_EM, 0};
-}
-
-// Ascent and descent, the underline from the post table and the strike-out
-// from OS/2, scaled to the size; bars at least 1 pixel thick.
-FontMetrics ScaledMetrics(FT_Face face, FT_F26Dot6 char_size, std::int64_t cell_height) {
-    const std::int64_t units = face->units_per_EM;
-    const auto scale = [&](std::int64_t value) { return MulDivRound(value, char_size, 64 * units); };
-    const auto thickness = [&](std::int64_t value) { return static_cast<std::int32_t>(std::max<std::int64_t>(scale(value), 1)); };
-    const auto [ascent, descent] = VerticalExtent(face);
-    FontMetrics metrics;
-    if (cell_height > 0) {  // the cell is exactly the height asked for
-        metrics.ascent = static_cast<std::int32_t>(MulDivRound(ascent, cell_height, ascent + descent));
-        metrics.descent = static_cast<std::int32_t>(cell_height - metrics.ascent);
-    } else {
-        metrics.ascent = static_cast<std::int32_t>(scale(ascent));
-        metrics.descent = static_cast<std::int32_t>(scale(descent));
-    }
-    const auto* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(face, FT_SFNT_POST));
-    if (post != nullptr) {
-        metrics.underline_position = static_cast<std::int32_t>(scale(-std::int64_t{post->underlinePosition}));
-        metrics.underline_thickness = thickness(post->underlineThickness);
-    } else {  // FreeType's position is the bar's centre
-        metrics.underline_position = static_cast<std::int32_t>(
-            scale(-std::int64_t{face->underline_position} - face->underline_thickness / 2));
-        metrics.underline_thickness = thickness(face->underline_thickness);
-    }
-    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-    if (os2 != nullptr && os2->version != 0xFFFF && os2->yStrikeoutSize > 0) {
-        metrics.strikeout_position = static_cast<std::int32_t>(scale(os2->yStrikeoutPosition));
-        metrics.strikeout_thickness = thickness(os2->yStrikeoutSize);
-    } else {
-        metrics.strikeout_position = metrics.ascent / 3;
-        metrics.strikeout_thickness = metrics.underline_thickness;
-    }
-    return metrics;
-}
-
-// Semi-bold and heavier count as bold, as the OS/2 weight class says, or
-// FreeType's style flag where the face has no OS/2 table.
-bool IsBold(FT_Face face) {
-    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-    if (os2 != nullptr && os2->version != 0xFFFF && os2->usWeightClass != 0) return os2->usWeightClass >= 600;
-    return (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
-}
-
-bool SetCharSize(FaceFile& file, FT_F26Dot6 char_size) {
-    if (file.char_size == char_size) return true;
-    // At 72 dpi a point is a pixel, so the char size is the em in pixels.
-    if (FT_Set_Char_Size(file.face.get(), 0, char_size, 72, 72) != 0) return false;
-    file.char_size = char_size;
-    return true;
-}
-
-// Widens a glyph for synthetic bold, and slants it for synthetic italic.
-// Emboldening grows the outline to the right only, so its left edge stays.
-void Synthesise(const SizedFont& font, FT_Outline& outline) {
-    if (font.bold_strength > 0) FT_Outline_EmboldenXY(&outline, font.bold_strength, 0);
-    if (font.info.synthetic_italic) {
-        FT_Matrix shear{0x10000, kObliqueShear, 0, 0x10000};
-        FT_Outline_Transform(&outline, &shear);
-    }
-}
-
-// Whether the face has a bitmap strike that FreeType picks at this size: the
-// one whose pixels per em, rounded, are the size's, across and down.
-bool HasStrike(FT_Face face, FT_F26Dot6 char_size) {
-    const auto round = [](FT_Pos v) { return (v + 32) & ~FT_Pos{63}; };
-    for (FT_Int i = 0; i < face->num_fixed_sizes; ++i) {
-        const FT_Bitmap_Size& strike = face->available_sizes[i];
-        if (round(strike.y_ppem) == round(char_size) && round(strike.x_ppem) == round(char_size)) return true;
-    }
-    return false;
-}
-
-// Copies a rendered bitmap, top row first, as coverage 0 to 255.
-void CopyCoverage(const FT_Bitmap& bitmap, CachedGlyph& glyph) {
-    const std::int64_t width = bitmap.width, rows = bitmap.rows;
-    const bool mono = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
-    if (width <= 0 || rows <= 0 || width * rows > kMaxGlyphBytes) return;
-    if (!mono && (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.num_grays < 2)) return;
-    const std::int64_t stride = std::abs(bitmap.pitch);
-    const std::int64_t max_grey = bitmap.num_grays - 1;
-    glyph.coverage.resize(static_cast<std::size_t>(width * rows));
-    auto out = glyph.coverage.begin();
-    for (std::int64_t row = 0; row < rows; ++row) {
-        // A negative pitch stores the bottom row first.
-        const unsigned char* source = bitmap.buffer + (bitmap.pitch >= 0 ? row : rows - 1 - row) * stride;
-        for (std::int64_t col = 0; col < width; ++col) {
-            if (mono) {
-                *out++ = ((source[col >> 3] >> (7 - (col & 7))) & 1) != 0 ? 255 : 0;
-            } else {
-                *out++ = static_cast<std::uint8_t>(MulDivRound(source[col], 255, max_grey));
-            }
-        }
-    }
-    glyph.width = static_cast<std::int32_t>(width);
-    glyph.rows = static_cast<std::int32_t>(rows);
-}
-
-// Synthetic bold on a strike glyph: each row smeared right by the same whole
-// pixels that an outline is widened by, its left edge kept.
-void Embolden(CachedGlyph& glyph, std::int32_t pixels) {
-    if (pixels <= 0 || glyph.coverage.empty()) return;
-    const std::size_t width = static_cast<std::size_t>(glyph.width), wider = width + static_cast<std::size_t>(pixels);
-    std::vector<std::uint8_t> out(wider * static_cast<std::size_t>(glyph.rows), 0);
-    for (std::size_t row = 0; row < static_cast<std::size_t>(glyph.rows); ++row) {
-        const std::uint8_t* in = glyph.coverage.data() + row * width;
-        std::uint8_t* to = out.data() + row * wider;
-        for (std::size_t col = 0; col < width; ++col) {
-            for (std::size_t k = 0; k <= static_cast<std::size_t>(pixels); ++k) to[col + k] = std::max(to[col + k], in[col]);
-        }
-    }
-    glyph.coverage = std::move(out);
-    glyph.width = static_cast<std::int32_t>(wider);
-}
-
-void SetAdvance(const SizedFont& font, const FT_GlyphSlotRec& slot, CachedGlyph& glyph) {
-    const std::int64_t advance = (std::int64_t{slot.advance.x} + font.bold_strength + 32) >> 6;
-    glyph.advance = static_cast<std::int32_t>(std::clamp<std::int64_t>(advance, 0, kMaxAdvance));
-}
-
-// A glyph from the strike, as stored; false when its bitmap is in a form not
-// drawn here, so that the outline stands in.
-bool TakeStrikeGlyph(const SizedFont& font, const FT_GlyphSlotRec& slot, CachedGlyph& glyph) {
-    const FT_Bitmap& bitmap = slot.bitmap;
-    CopyCoverage(bitmap, glyph);
-    const bool blank = bitmap.width == 0 || bitmap.rows == 0;
-    if (glyph.coverage.empty() && !blank) return false;
-    SetAdvance(font, slot, glyph);
-    Embolden(glyph, static_cast<std::int32_t>(font.bold_strength >> 6));
-    glyph.left = slot.bitmap_left;
-    glyph.top = slot.bitmap_top;
-    return true;
-}
-
-// A glyph that cannot be loaded or rendered keeps what it has so far: no
-// pixels, and its advance once that is known.
-CachedGlyph RenderGlyph(SizedFont& font, FT_UInt index) {
-    CachedGlyph glyph;
-    FT_Face face = font.file->face.get();
-    if (!SetCharSize(*font.file, font.char_size) || FT_Load_Glyph(face, index, font.load_flags) != 0) return glyph;
-    FT_GlyphSlot slot = face->glyph;
-    if (slot->format == FT_GLYPH_FORMAT_BITMAP && font.info.strike) {
-        if (TakeStrikeGlyph(font, *slot, glyph)) return glyph;
-        glyph = CachedGlyph{};
-        if (FT_Load_Glyph(face, index, font.load_flags | FT_LOAD_NO_BITMAP) != 0) return glyph;
-    }
-    SetAdvance(font, *slot, glyph);
-    if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return glyph;
-    Synthesise(font, slot->outline);
-    if (FT_Render_Glyph(slot, font.render_mode) != 0) return glyph;
-    CopyCoverage(slot->bitmap, glyph);
-    glyph.left = slot->bitmap_left;
-    glyph.top = slot->bitmap_top;
-    return glyph;
-}
 
 using FontKey = std::tuple<std::string, std::int32_t, bool, bool, FontQuality>;
 using MatchKey = std::tuple<std::string, bool, bool>;

@@ -14,19 +14,13 @@
 #include "base/errors.h"
 #include "bmp/bmp_reader.h"
 #include "support/bmp_builder.h"
+#include "support/read_failure.h"
 #include "support/scratch_files.h"
 
 namespace pinchart {
 namespace {
 
-std::string FileFailureOf(const std::filesystem::path& file) {
-    try {
-        ReadBmpFile(file);
-    } catch (const Exception& e) {
-        return e.ClassName() + ": " + e.Message();
-    }
-    return "no failure";
-}
+using test::FileFailureOf;
 
 // A 1 x 1 picture; with planes other than 1 it is refused.
 std::vector<std::uint8_t> SmallPicture(std::uint16_t planes = 1) {

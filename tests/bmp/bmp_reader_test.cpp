@@ -14,11 +14,14 @@
 
 #include "base/errors.h"
 #include "support/bmp_builder.h"
+#include "support/read_failure.h"
 
 namespace pinchart {
 namespace {
 
 using test::BmpBuilder;
+using test::FailureOf;
+using test::FileFailureOf;
 using test::Grays;
 using test::MasksFor;
 using test::InfoFields;
@@ -28,25 +31,6 @@ const std::string kInvalid = "EInvalidGraphic: Bitmap image is not valid";
 const std::string kReadError = "EReadError: Stream read error";
 
 std::string NoMemory() { return "EOSError: " + EOSError(OutOfMemoryCode()).Message(); }
-
-// "Class: message" of what reading raises, or "no failure".
-std::string FailureOf(std::span<const std::uint8_t> bytes) {
-    try {
-        ReadBmp(bytes);
-    } catch (const Exception& e) {
-        return e.ClassName() + ": " + e.Message();
-    }
-    return "no failure";
-}
-
-std::string FileFailureOf(const std::filesystem::path& file) {
-    try {
-        ReadBmpFile(file);
-    } catch (const Exception& e) {
-        return e.ClassName() + ": " + e.Message();
-    }
-    return "no failure";
-}
 
 std::vector<std::uint8_t> Bytes(std::span<const std::uint8_t> s) { return {s.begin(), s.end()}; }
 

@@ -1,8 +1,7 @@
 #pragma once
 // The system's own text output, asked directly, for tests that hold the
 // Windows text engine and painter to it: the screen's pixels per inch, the
-// font description that a chart's request stands for, and text drawn by the
-// system on a whole picture of a BMP file's own format.
+// font a chart's request stands for, and text drawn on a whole picture.
 
 #include <windows.h>
 // The system's TextOut macro would rename TCanvas::TextOut where both are seen.

@@ -1,5 +1,6 @@
 #pragma once
-// Sizes of the fixed parts of a BMP file, shared by the reader and the writer.
+// Sizes of the fixed parts of a BMP file, shared by the reader and the writer
+// so that what one reads past the other writes.
 
 #include <cstdint>
 

@@ -1,5 +1,6 @@
 #pragma once
-// Windows BMP files into a Dib in the file's own format.
+// Windows BMP files into a Dib in the file's own format: an indexed picture
+// stays indexed and masks stay masks, so that a chart is saved in it again.
 
 #include <cstdint>
 #include <filesystem>

@@ -1,5 +1,6 @@
 #pragma once
-// A Dib out as a Windows BMP file.
+// A Dib out as a Windows BMP file in its own format and header kind, put in
+// place of the destination only once it is whole.
 
 #include <cstdint>
 #include <filesystem>

@@ -1,5 +1,6 @@
 #pragma once
-// The two charts of a run, in the order they are made.
+// The two charts of a run, in the order they are made: the VVC chart with
+// every wire, then the MPI chart with the wires that engine uses.
 
 #include <cstdint>
 

@@ -1,5 +1,6 @@
 #pragma once
-// A disc about a pin centre, as both layers draw their dots and markers.
+// A disc about a pin centre, as both layers draw their dots and markers:
+// written once, so that both round its edges by the same rule.
 
 #include "base/rounding.h"
 #include "canvas/canvas.h"

@@ -1,5 +1,6 @@
 #pragma once
 // Marks every connector pin: a silver dot, a black cross, and its number.
+// Both charts draw it first, so that the wire markers lie over it.
 
 #include "canvas/canvas.h"
 

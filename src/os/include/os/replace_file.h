@@ -1,20 +1,7 @@
 #pragma once
-// A file that takes the place of another only once it is complete: the new
-// content goes to a hidden temporary file in the destination's folder and is
-// put in place at the end, so an earlier file stays whole until then and an
-// interrupted run leaves no partial file under its name.
-//
-// Linux: a file with no name (O_TMPFILE), linked into place, swapped with an
-// existing file (renameat2 RENAME_EXCHANGE); the kernel resolves the name as
-// a plain overwrite would, and the old file's owner, group, bits, extended
-// attributes and access list are carried over where the process may set them.
-// Windows: a hidden file, marked to be deleted when its handle closes until
-// it is complete, then put in place with ReplaceFileW over an existing file
-// (which keeps the old file's attributes, security descriptor and creation
-// time) or moved into place for a new one.
-//
-// Either way, what concerns the destination is checked before anything is
-// written, and a file the process may not overwrite is refused.
+// A file that takes the place of another only once it is complete, so an
+// earlier file stays whole until then and an interrupted run leaves no partial
+// file under its name.
 
 #include <filesystem>
 #include <memory>
@@ -28,6 +15,19 @@ namespace pinchart {
 // The reason given when a file would replace the picture it was drawn from.
 inline constexpr const char* kIsTheSourceReason = "Is the file the picture was loaded from";
 
+// The new content goes to a hidden temporary file in the destination's folder
+// and is put in place at the end. Linux: a file with no name (O_TMPFILE),
+// linked into place, swapped with an existing file (renameat2
+// RENAME_EXCHANGE); the kernel resolves the name as a plain overwrite would,
+// and the old file's owner, group, bits, extended attributes and access list
+// are carried over where the process may set them.
+// Windows: a hidden file, marked to be deleted when its handle closes until
+// it is complete, then put in place with ReplaceFileW over an existing file
+// (which keeps the old file's attributes, security descriptor and creation
+// time) or moved into place for a new one.
+//
+// Either way, what concerns the destination is checked before anything is
+// written, and a file the process may not overwrite is refused.
 class ReplacementFile {
 public:
     // Checks the destination and opens the new file; throws EFCreateError

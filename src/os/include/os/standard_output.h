@@ -1,5 +1,6 @@
 #pragma once
-// The failure line's way out: standard output, written whole and at once.
+// The failure line's way out: standard output, written whole and at once,
+// in the form each system's console shows.
 
 #include <string_view>
 
