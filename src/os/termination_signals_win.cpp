@@ -1,8 +1,8 @@
 // Console events on Windows. The handler runs on a thread of its own that the
 // system starts for the event: it waits for the held steps to finish, keeps
-// any more from starting, then lets the default handler end the process. A temporary file that is still
-// being written is marked to be deleted when its handle closes, so ending the
-// process removes it.
+// any more from starting, then lets the default handler end the process. A
+// temporary file that is still being written is marked to be deleted when its
+// handle closes, so ending the process removes it.
 
 #include "os/termination_signals.h"
 
