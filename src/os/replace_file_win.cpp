@@ -2,7 +2,8 @@
 // hidden file beside the destination, deleted when its handle closes (so a
 // run that is interrupted or killed while writing leaves nothing), then
 // ReplaceFileW over an existing file or a move for a new one. The calls get
-// full paths: ReplaceFileW does not resolve relative ones reliably.
+// full paths in their long form: ReplaceFileW does not resolve relative ones
+// reliably, and the hidden name beside a chart can pass MAX_PATH.
 
 #include "os/replace_file.h"
 
@@ -35,12 +36,20 @@ struct ReplacementFile::State {
 
 namespace {
 
+// A full path past MAX_PATH characters is taken only in its long form,
+// which names the file exactly as given.
+std::wstring LongForm(const std::wstring& full) {
+    if (full.starts_with(L"\\\\?\\") || full.starts_with(L"\\\\.\\")) return full;
+    if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
 std::wstring FullPathOf(const fs::path& file) {
     std::wstring full(MAX_PATH, L'\0');
     for (;;) {
         const DWORD n = GetFullPathNameW(file.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
         if (n == 0) return {};
-        if (n < full.size()) return full.substr(0, n);
+        if (n < full.size()) return LongForm(full.substr(0, n));
         full.resize(n);
     }
 }
@@ -106,6 +115,8 @@ ReplacementFile::ReplacementFile(const fs::path& destination, std::optional<File
         s.Fail(error);
     }
 
+    // An event between creating the file and marking it would leave it.
+    const HeldTerminationSignals held;
     for (unsigned attempt = 0;; ++attempt) {
         s.temporary = TemporaryName(s.destination, attempt);
         s.file = CreateFileW(s.temporary.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,

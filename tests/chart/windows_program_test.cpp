@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bmp/bmp_reader.h"
@@ -213,6 +215,28 @@ TEST_F(WindowsRun, PathOutsideAsciiIsUtf8InARedirectedLineThatEndsInOneCrLf) {
     EXPECT_EQ(run.out.find("\r\r"), std::string::npos);
 }
 
+// A run folder just short of MAX_PATH characters, as a console can enter,
+// puts the charts and their hidden files past it; they are written all the
+// same, new and over earlier ones.
+TEST_F(WindowsRun, ChartsPastMaxPathAreWrittenAndReplaced) {
+    fs::path folder = scratch_.path();
+    while (Shown(folder).size() < MAX_PATH - 20) {
+        folder /= std::string(std::min<std::size_t>(100, MAX_PATH - 20 - Shown(folder).size()), 'x');
+    }
+    const fs::path work = folder / "run";
+    ASSERT_LT(Shown(work).size(), std::size_t{MAX_PATH});
+    fs::create_directories(work);
+    test::WriteFile(work / "Tarvelin.bmp", test::PlainBaseFile(60));
+    for (const char* pass : {"new", "over earlier ones"}) {
+        SCOPED_TRACE(pass);
+        const test::RunResult run = test::RunProgram(work);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(test::FileNames(folder), (std::vector<std::string>{test::kMpiName, test::kVvcName, "run"}));
+        EXPECT_GT(Shown(folder / test::kVvcName).size(), std::size_t{MAX_PATH});
+        EXPECT_EQ(ReadBmpFile(folder / test::kVvcName).width, 1700);
+    }
+}
+
 // TerminateProcess cannot be held back. Killed while a chart is written, a
 // run leaves nothing of it; killed in the few calls that put a complete chart
 // in place, it can leave that chart under its hidden name. Every file is
@@ -232,8 +256,17 @@ TEST_F(WindowsRun, HardKillLeavesOnlyWholeCharts) {
             SCOPED_TRACE(name);
             const bool of_vvc = name == test::kVvcName || name.starts_with("." + test::kVvcName + ".");
             const bool of_mpi = name == test::kMpiName || name.starts_with("." + test::kMpiName + ".");
-            ASSERT_TRUE(of_vvc || of_mpi);
+            // Wine's ReplaceFileW first moves the earlier chart to a name of
+            // this form, then deletes it.
+            const bool replaced = name.starts_with("rf") && name.ends_with(".tmp");
+            ASSERT_TRUE(of_vvc || of_mpi || replaced);
             const fs::path file = scratch_.path() / name;
+            if (replaced) {
+                const std::vector<std::uint8_t> earlier = test::ReadFileBytes(file);
+                EXPECT_TRUE(earlier == vvc || earlier == mpi);
+                fs::remove(file);
+                continue;
+            }
             const std::vector<std::uint8_t>& whole = of_vvc ? vvc : mpi;
             // Wine may report the process ended a moment before it has closed
             // its handles, and with them deleted a marked file.
@@ -247,6 +280,67 @@ TEST_F(WindowsRun, HardKillLeavesOnlyWholeCharts) {
         }
         test::RunProgram(work_);
     }
+}
+
+
+// Ctrl+C reaches every program on a console. The test takes a console of its
+// own, lets the program share it, and survives the event with a handler of
+// its own; the program's charts are each the earlier one or a whole new one,
+// and no hidden file stays, also when the event comes while a chart is put in
+// place.
+TEST_F(WindowsRun, CtrlCDuringTheSaveLeavesTheEarlierChartOrTheWholeNewOne) {
+    PlaceBase(test::PlainBaseFile(4000));
+    test::RunProgram(work_);
+    const std::vector<std::uint8_t> vvc = test::ReadFileBytes(Vvc()), mpi = test::ReadFileBytes(Mpi());
+    FreeConsole();
+    ASSERT_TRUE(AllocConsole());
+    ASSERT_TRUE(SetConsoleCtrlHandler([](DWORD) -> BOOL { return TRUE; }, TRUE));
+    const std::wstring writing = (scratch_.path() / ("." + test::kVvcName + ".*")).wstring();
+    int interrupted = 0;
+    for (DWORD delay = 0; delay <= 60; delay += 6) {
+        SCOPED_TRACE(delay);
+        test::WriteFile(Vvc(), "the earlier chart");
+        test::WriteFile(Mpi(), "the earlier chart");
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        std::wstring command = test::QuotedWord(fs::path(PINCHART_PROGRAM).wstring());
+        PROCESS_INFORMATION started{};
+        ASSERT_TRUE(CreateProcessW(fs::path(PINCHART_PROGRAM).c_str(), command.data(), nullptr, nullptr, FALSE, 0,
+                                   nullptr, work_.c_str(), &startup, &started));
+        const test::OwnedHandle thread(started.hThread), process(started.hProcess);
+        // Sent once the first chart is being written, a little later each time.
+        for (;;) {
+            WIN32_FIND_DATAW found{};
+            const HANDLE search = FindFirstFileW(writing.c_str(), &found);
+            if (search != INVALID_HANDLE_VALUE) {
+                FindClose(search);
+                break;
+            }
+            if (WaitForSingleObject(process.get(), 1) != WAIT_TIMEOUT) break;
+        }
+        Sleep(delay);
+        ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0));
+        ASSERT_EQ(WaitForSingleObject(process.get(), 30000), WAIT_OBJECT_0) << "the event was held forever";
+        for (const auto& [chart, whole] : {std::pair{Vvc(), &vvc}, std::pair{Mpi(), &mpi}}) {
+            const std::vector<std::uint8_t> now = test::ReadFileBytes(chart);
+            if (test::ReadFile(chart) == "the earlier chart") {
+                ++interrupted;
+            } else {
+                EXPECT_EQ(now, *whole);
+            }
+        }
+        // Wine may close the ended process's handles, and with them delete
+        // its marked file, a moment after it reports the end.
+        std::vector<std::string> names;
+        for (int wait = 0; (names = test::FileNames(scratch_.path())).size() > 3 && wait < 100; ++wait) Sleep(20);
+        for (const std::string& name : names) {
+            if (!name.starts_with(".")) continue;
+            ADD_FAILURE() << "left: " << name << ", " << fs::file_size(scratch_.path() / name) << " bytes";
+            fs::remove(scratch_.path() / name);
+        }
+    }
+    FreeConsole();
+    EXPECT_GT(interrupted, 0) << "no run was interrupted: the test shows nothing";
 }
 
 }  // namespace
