@@ -70,6 +70,9 @@ quietly build-windows-tests/configure.log cmake -S . -B build-windows-tests -G N
     -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DPINCHART_WERROR=ON
 quietly build-windows-tests/build.log cmake --build build-windows-tests
 export WINEPREFIX="$PWD/build-windows-tests/wineprefix" WINEDEBUG=-all
+# The locale that the tests run Wine in (see cmake/wine-run.sh.in), so that the
+# prefix and the server are made in it too.
+[ "$(locale charmap 2>/dev/null)" = UTF-8 ] || export LC_ALL=C.UTF-8
 scripts/wine-prefix.sh
 # A server that an earlier run left for this prefix is ended: this stage's own
 # starts fresh.
