@@ -32,6 +32,13 @@ struct ReplacementFile::State {
     bool temporary_exists = false;
 
     [[noreturn]] void Fail(DWORD error) const { throw EFCreateError(chart, static_cast<int>(error)); }
+    // Deletes the hidden file once its handle is closed and it carries no mark.
+    void RemoveTemporary() {
+        if (!temporary_exists) return;
+        SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(temporary.c_str());
+        temporary_exists = false;
+    }
 };
 
 namespace {
@@ -136,9 +143,8 @@ ReplacementFile::~ReplacementFile() {
     if (s.file != INVALID_HANDLE_VALUE) {
         SetDeleteOnClose(s.file, true);
         CloseHandle(s.file);
-    } else if (s.temporary_exists) {
-        SetFileAttributesW(s.temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(s.temporary.c_str());
+    } else {
+        s.RemoveTemporary();
     }
 }
 
@@ -165,7 +171,16 @@ void ReplacementFile::Commit() {
     }
     // A failing close can be the first report of a write that did not reach the disk.
     const BOOL closed = CloseHandle(std::exchange(s.file, INVALID_HANDLE_VALUE));
-    if (!closed) throw EWriteError();
+    // From here a failure removes the complete hidden file before the held
+    // events are let through, so none of them can leave it behind.
+    if (!closed) {
+        s.RemoveTemporary();
+        throw EWriteError();
+    }
+    const auto fail = [&s](DWORD error) {
+        s.RemoveTemporary();
+        s.Fail(error);
+    };
 
     if (!s.replaces) {
         if (MoveFileExW(s.temporary.c_str(), s.destination.c_str(), 0)) {
@@ -173,7 +188,7 @@ void ReplacementFile::Commit() {
             return;
         }
         const DWORD error = GetLastError();
-        if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) s.Fail(error);
+        if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) fail(error);
         // A file appeared meanwhile: replace it.
     }
     if (ReplaceFileW(s.destination.c_str(), s.temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
@@ -187,7 +202,7 @@ void ReplacementFile::Commit() {
         s.temporary_exists = false;
         return;
     }
-    s.Fail(error);
+    fail(error);
 }
 
 }  // namespace pinchart
