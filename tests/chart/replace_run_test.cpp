@@ -278,6 +278,20 @@ TEST_F(ReplaceRun, ReplacementKeepsWhatAPlainOverwriteKeeps) {
              EXPECT_TRUE(IsChart(ReadFile(top / kVvcName)));
              EXPECT_EQ(StatOf(top / kVvcName).mode & 07777, 0600u);
          }},
+        // Root may open it; an empty file of mode 0 is also what a link
+        // created through would leave, and must not be taken for one.
+        {"an empty chart of mode 0 keeps mode 0 and its attributes", true, false,
+         [](const fs::path& top) {
+             WriteFile(top / kVvcName, "");
+             SetAttribute(top / kVvcName, "user.origin", {'s', 'c', 'a', 'n'});
+             fs::permissions(top / kVvcName, fs::perms::none);
+         },
+         [](const fs::path&) { return std::string(); },
+         [](const fs::path& top) {
+             EXPECT_TRUE(IsChart(ReadFile(top / kVvcName)));
+             EXPECT_EQ(StatOf(top / kVvcName).mode & 07777, 0u);
+             EXPECT_EQ(AttributeOf(top / kVvcName, "user.origin"), (std::vector<std::uint8_t>{'s', 'c', 'a', 'n'}));
+         }},
         {"owner and group of another user are kept", true, false,
          [](const fs::path& top) {
              WriteFile(top / kVvcName, kEarlier);
