@@ -5,9 +5,12 @@
 // is never replaced.
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -171,6 +174,18 @@ std::vector<ReplaceCase> RefusedDestinations() {
          [vvc](const fs::path& top) { return Refused(vvc(top)); },
          [](const fs::path& top) { EXPECT_FALSE(fs::exists(top / kVvcName)); }, "",
          [](const fs::path& top) { SetFileFlags(top, 0); }},
+        // A mount point cannot be renamed over; a plain overwrite would write
+        // into the mounted file, but the rename at the end would be refused.
+        {"a chart that is a mount point is refused", true, false,
+         [earlier](const fs::path& top) {
+             earlier(top);
+             WriteFile(top / "mounted", kEarlier);
+             if (::mount((top / "mounted").c_str(), (top / kVvcName).c_str(), nullptr, MS_BIND, nullptr) != 0) {
+                 throw test::SkipCase{std::string("cannot bind-mount a file: ") + std::strerror(errno)};
+             }
+         },
+         [vvc](const fs::path& top) { return CreateError(vvc(top), "Device or resource busy"); }, unchanged, "",
+         [](const fs::path& top) { ::umount2((top / kVvcName).c_str(), MNT_DETACH); }},
         {"a link loop is refused", false, false,
          [](const fs::path& top) { fs::create_symlink(kVvcName, top / kVvcName); },
          [vvc](const fs::path& top) { return CreateError(vvc(top), "Too many levels of symbolic links"); },
