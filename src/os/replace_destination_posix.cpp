@@ -78,9 +78,10 @@ void RefuseAllButRegular(const fs::path& chart, const struct stat& st) {
 // file reached (fs.protected_regular). Where that creates the file (a
 // dangling link, or a file that went meanwhile) the empty file is removed
 // again before any signal can end the run, and the new chart takes its
-// place; mode 0 marks it as this call's own. False when the name changed
-// under the call.
-bool OpenAsOverwrite(const fs::path& chart, ReplaceDestination& out) {
+// place; mode 0 marks it as this call's own, unless it is the file `seen`
+// before the call (an empty chart of mode 0 that root may open). False when
+// the name changed under the call.
+bool OpenAsOverwrite(const fs::path& chart, const struct stat* seen, ReplaceDestination& out) {
     const HeldTerminationSignals held;
     UniqueFd opened(::open(chart.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
     if (!opened.valid()) throw EFCreateError(chart, errno);
@@ -88,7 +89,8 @@ bool OpenAsOverwrite(const fs::path& chart, ReplaceDestination& out) {
     if (::fstat(opened.get(), &st) != 0) throw EFCreateError(chart, errno);
     RefuseAllButRegular(chart, st);
     if (!Locate(chart, opened.get(), st, out)) return false;
-    const bool made = (st.st_mode & 07777) == 0 && st.st_size == 0 && st.st_nlink == 1 && st.st_uid == ::geteuid();
+    const bool made = (seen == nullptr || !SameFile(*seen, st)) && (st.st_mode & 07777) == 0 && st.st_size == 0 &&
+                      st.st_nlink == 1 && st.st_uid == ::geteuid();
     if (!made) {
         out.existing = std::move(opened);
         out.old = st;
@@ -107,7 +109,7 @@ ReplaceDestination ResolveDestination(const fs::path& chart) {
         // Following the links checks them, before anything is opened.
         if (::stat(chart.c_str(), &st) == 0) {
             RefuseAllButRegular(chart, st);
-            if (OpenAsOverwrite(chart, out)) return out;
+            if (OpenAsOverwrite(chart, &st, out)) return out;
             continue;
         }
         if (errno != ENOENT) throw EFCreateError(chart, errno);
@@ -123,7 +125,7 @@ ReplaceDestination ResolveDestination(const fs::path& chart) {
         // A dangling link. Without /proc the file made through it could not
         // be found again to be removed: the link counts as leading nowhere.
         if (::access("/proc/self/fd", F_OK) != 0) throw EFCreateError(chart, ENOENT);
-        if (OpenAsOverwrite(chart, out)) return out;
+        if (OpenAsOverwrite(chart, nullptr, out)) return out;
     }
     // The name kept changing between the calls that resolve it.
     throw EFCreateError(chart, ENOENT);

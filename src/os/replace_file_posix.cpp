@@ -132,6 +132,14 @@ void RefuseWhatTheRenameWould(const fs::path& chart, int folder, const struct st
     }
 }
 
+// A file mounted over the chart's name: a plain overwrite would write into
+// it, but no rename may replace it ("Device or resource busy").
+bool IsMountPoint(int file) {
+    struct statx st {};
+    return ::statx(file, "", AT_EMPTY_PATH, 0, &st) == 0 && (st.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 &&
+           (st.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+}
+
 FileIdentity IdentityOf(const struct stat& st) {
     return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
@@ -147,6 +155,7 @@ ReplacementFile::ReplacementFile(const fs::path& destination, std::optional<File
     s.name_ = std::move(where.name);
     s.replaces_ = where.existing.valid();
     if (s.replaces_ && kept && *kept == IdentityOf(where.old)) throw EFCreateError(s.chart_, std::string(kIsTheSourceReason));
+    if (s.replaces_ && IsMountPoint(where.existing.get())) throw EFCreateError(s.chart_, EBUSY);
     const struct stat* old = s.replaces_ ? &where.old : nullptr;
     RefuseWhatTheRenameWould(s.chart_, s.folder_.get(), old, s.replaces_);
     s.temp_name_ = RandomTempName(s.name_, s.chart_);

@@ -22,6 +22,7 @@
 #include "freetype_handles.h"
 #include "freetype_metrics.h"
 #include "os/headroom.h"
+#include "os/stack_room_posix.h"
 #include "text/face_bytes.h"
 #include "utf8.h"
 
@@ -39,6 +40,10 @@ constexpr std::int64_t kMaxTextWidth = std::numeric_limits<std::int32_t>::max();
 // times what the start takes on a system with a few hundred faces.
 constexpr std::size_t kFontconfigStartBytes = std::size_t{16} << 20;
 constexpr std::size_t kFontconfigMatchBytes = std::size_t{1} << 20;
+// The stack-size limit under which its recursive parse of the configuration
+// is killed by SIGSEGV: it needs under 100 KB here, beside arguments and an
+// environment that may take a quarter of the limit.
+constexpr std::size_t kFontconfigStackBytes = std::size_t{512} << 10;
 // A configuration folder, the file being read in it, and includes nested below.
 constexpr int kFontconfigDescriptors = 8;
 
@@ -207,7 +212,7 @@ void FontEngine::Impl::Start(std::string_view family) {
         library.reset(raw);
     }
     // Checked on every try: fontconfig gets the room it needs or is not started.
-    if (!AddressSpaceFree(kFontconfigStartBytes)) throw EOutOfMemory();
+    if (!AddressSpaceFree(kFontconfigStartBytes) || !StackLimitAllows(kFontconfigStackBytes)) throw EOutOfMemory();
     if (!DescriptorsFree(kFontconfigDescriptors)) throw CannotLoad(family);
     // The system's configuration and its font caches, read once; never rescanned.
     config.reset(FcInitLoadConfigAndFonts());

@@ -1,4 +1,4 @@
-// Whole runs under tight address-space and descriptor limits: each limit,
+// Whole runs under tight address-space, stack and descriptor limits: each limit,
 // run several times, gives the charts or one documented line, the same every
 // time, and never a signal. fontconfig reads the system's configuration but
 // keeps its caches in the test's own folder, so that a run that rewrote them
@@ -117,6 +117,21 @@ TEST_F(LimitRun, AddressSpaceLimitsGiveTheChartsOrOneLineTheSameEveryTime) {
     // the picture, too little to start fontconfig safely, then enough.
     if (bands.front() == kMemoryLine) bands.erase(bands.begin());
     EXPECT_EQ(bands, (std::vector<std::string>{kPictureLine, kMemoryLine, ""}));
+    EXPECT_EQ(fonts_.Caches(), caches_) << "a run rewrote fontconfig's caches";
+}
+
+// From 24 KB, above the band where the kernel or the dynamic loader runs out
+// of stack before the program starts, to where fontconfig's recursive parse
+// of its configuration has room to spare.
+TEST_F(LimitRun, StackLimitsGiveTheChartsOrOneLineTheSameEveryTime) {
+    if (kSanitized) GTEST_SKIP() << "the sanitizers' own frames need more stack than the limits here";
+    std::vector<std::string> bands;
+    for (const rlim_t kib : std::vector<rlim_t>{24, 32, 48, 64, 96, 128, 192, 256, 384, 511, 512, 768, 1024}) {
+        SCOPED_TRACE(testing::Message() << "ulimit -s " << kib);
+        const std::string line = Check(RLIMIT_STACK, kib * kKiB, {kMemoryLine}, true);
+        if (bands.empty() || bands.back() != line) bands.push_back(line);
+    }
+    EXPECT_EQ(bands, (std::vector<std::string>{kMemoryLine, ""}));
     EXPECT_EQ(fonts_.Caches(), caches_) << "a run rewrote fontconfig's caches";
 }
 

@@ -5,9 +5,12 @@
 // is never replaced.
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -171,6 +174,18 @@ std::vector<ReplaceCase> RefusedDestinations() {
          [vvc](const fs::path& top) { return Refused(vvc(top)); },
          [](const fs::path& top) { EXPECT_FALSE(fs::exists(top / kVvcName)); }, "",
          [](const fs::path& top) { SetFileFlags(top, 0); }},
+        // A mount point cannot be renamed over; a plain overwrite would write
+        // into the mounted file, but the rename at the end would be refused.
+        {"a chart that is a mount point is refused", true, false,
+         [earlier](const fs::path& top) {
+             earlier(top);
+             WriteFile(top / "mounted", kEarlier);
+             if (::mount((top / "mounted").c_str(), (top / kVvcName).c_str(), nullptr, MS_BIND, nullptr) != 0) {
+                 throw test::SkipCase{std::string("cannot bind-mount a file: ") + std::strerror(errno)};
+             }
+         },
+         [vvc](const fs::path& top) { return CreateError(vvc(top), "Device or resource busy"); }, unchanged, "",
+         [](const fs::path& top) { ::umount2((top / kVvcName).c_str(), MNT_DETACH); }},
         {"a link loop is refused", false, false,
          [](const fs::path& top) { fs::create_symlink(kVvcName, top / kVvcName); },
          [vvc](const fs::path& top) { return CreateError(vvc(top), "Too many levels of symbolic links"); },
@@ -277,6 +292,20 @@ TEST_F(ReplaceRun, ReplacementKeepsWhatAPlainOverwriteKeeps) {
          [](const fs::path& top) {
              EXPECT_TRUE(IsChart(ReadFile(top / kVvcName)));
              EXPECT_EQ(StatOf(top / kVvcName).mode & 07777, 0600u);
+         }},
+        // Root may open it; an empty file of mode 0 is also what a link
+        // created through would leave, and must not be taken for one.
+        {"an empty chart of mode 0 keeps mode 0 and its attributes", true, false,
+         [](const fs::path& top) {
+             WriteFile(top / kVvcName, "");
+             SetAttribute(top / kVvcName, "user.origin", {'s', 'c', 'a', 'n'});
+             fs::permissions(top / kVvcName, fs::perms::none);
+         },
+         [](const fs::path&) { return std::string(); },
+         [](const fs::path& top) {
+             EXPECT_TRUE(IsChart(ReadFile(top / kVvcName)));
+             EXPECT_EQ(StatOf(top / kVvcName).mode & 07777, 0u);
+             EXPECT_EQ(AttributeOf(top / kVvcName, "user.origin"), (std::vector<std::uint8_t>{'s', 'c', 'a', 'n'}));
          }},
         {"owner and group of another user are kept", true, false,
          [](const fs::path& top) {
