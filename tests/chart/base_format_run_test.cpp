@@ -202,16 +202,12 @@ std::vector<std::uint8_t> GroundRows(const BaseFormat& f) {
 }
 
 std::vector<std::uint8_t> BaseFile(const BaseFormat& f) {
-    BmpBuilder b;
-    b.FileHeader();
-    if (f.core) {
-        b.CoreHeader(kWidth, kHeight, f.bits);
-    } else {
-        b.InfoHeader({.width = kWidth, .height = f.top_down ? -kHeight : kHeight, .bit_count = f.bits,
-                      .compression = f.compression});
-        if (f.compression == kBiBitfields) b.Masks(f.masks[0], f.masks[1], f.masks[2]);
-    }
-    return b.Table(f.table, f.core ? 3 : 4).Pixels(GroundRows(f)).Build();
+    return BmpBuilder()
+        .FileHeader()
+        .PictureHeader(f.core, kWidth, f.top_down ? -kHeight : kHeight, f.bits, f.compression, f.masks)
+        .Table(f.table, f.core ? 3 : 4)
+        .Pixels(GroundRows(f))
+        .Build();
 }
 
 // ---- The runs ----

@@ -36,8 +36,8 @@ using test::WriteFile;
 
 using test::kMpiName;
 using test::kVvcName;
-const std::string kEarlierVvc = "earlier VVC chart";
-const std::string kEarlierMpi = "earlier MPI chart";
+using test::kEarlierMpi;
+using test::kEarlierVvc;
 const std::string kWriteError = "EWriteError: Stream write error\r\n";
 const std::vector<std::string> kBothChartsAndWork{kMpiName, kVvcName, "work"};
 

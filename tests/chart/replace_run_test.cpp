@@ -35,7 +35,7 @@ using test::WriteFile;
 using test::kNobody;
 using test::kMpiName;
 using test::kVvcName;
-const std::string kEarlier = "earlier chart";
+using test::kEarlier;
 
 struct Stat {
     mode_t mode = 0;

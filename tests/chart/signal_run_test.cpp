@@ -35,9 +35,9 @@ using test::RunProgram;
 using test::RunResult;
 using test::WriteFile;
 
-const std::string kEarlierVvc = "earlier VVC chart";
-const std::string kEarlierMpi = "earlier MPI chart";
-const std::string kEarlier = "earlier chart";
+using test::kEarlier;
+using test::kEarlierMpi;
+using test::kEarlierVvc;
 
 // A top folder with the working folder "work" inside it and the charts of an
 // earlier run; the charts of a clean run are made once, for comparison.

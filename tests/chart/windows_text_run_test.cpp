@@ -66,16 +66,12 @@ std::vector<std::uint8_t> BaseFile(const Base& b) {
         for (std::size_t at = 3; at < pixels.size(); at += 4) pixels[at] = 0;
     }
     const std::vector<RgbQuad> table = b.bits <= 8 ? test::Grays(std::size_t{1} << b.bits) : std::vector<RgbQuad>{};
-    test::BmpBuilder file;
-    file.FileHeader();
-    if (b.core) {
-        file.CoreHeader(kWidth, kHeight, b.bits);
-    } else {
-        file.InfoHeader({.width = kWidth, .height = b.top_down ? -kHeight : kHeight, .bit_count = b.bits,
-                         .compression = b.compression});
-        if (b.compression == kBiBitfields) file.Masks(b.masks[0], b.masks[1], b.masks[2]);
-    }
-    return file.Table(table, b.core ? 3 : 4).Pixels(pixels).Build();
+    return test::BmpBuilder()
+        .FileHeader()
+        .PictureHeader(b.core, kWidth, b.top_down ? -kHeight : kHeight, b.bits, b.compression, b.masks)
+        .Table(table, b.core ? 3 : 4)
+        .Pixels(pixels)
+        .Build();
 }
 
 // The bytes of the corner's rows, top row first.

@@ -86,6 +86,19 @@ public:
         return U32(red).U32(green).U32(blue);
     }
 
+    // A plain picture's header: a core header, or a 40-byte one followed by
+    // its masks when the compression is bit fields.
+    BmpBuilder& PictureHeader(bool core, std::int32_t width, std::int32_t height, std::uint16_t bit_count,
+                              std::uint32_t compression = kBiRgb, const std::array<std::uint32_t, 3>& masks = {}) {
+        // A core header has no row order: it takes the height's magnitude.
+        if (core) {
+            return CoreHeader(static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height < 0 ? -height : height),
+                              bit_count);
+        }
+        InfoHeader({.width = width, .height = height, .bit_count = bit_count, .compression = compression});
+        return compression == kBiBitfields ? Masks(masks[0], masks[1], masks[2]) : *this;
+    }
+
     // Entries of 4 bytes (blue, green, red, reserved), or of 3 after a core header.
     BmpBuilder& Table(std::span<const RgbQuad> table, std::size_t entry_bytes = 4) {
         for (const RgbQuad& c : table) {

@@ -17,6 +17,10 @@ namespace pinchart::test {
 // The charts a run makes in the parent of its folder.
 inline const std::string kVvcName = "Tarvelin EU2 VVC.bmp";
 inline const std::string kMpiName = "Tarvelin EU2 MPI.bmp";
+// What the runs put in the charts' places beforehand, to see them kept or replaced.
+inline const std::string kEarlierVvc = "earlier VVC chart";
+inline const std::string kEarlierMpi = "earlier MPI chart";
+inline const std::string kEarlier = "earlier chart";
 
 struct RunResult {
     int exit_status = -1;  // -1 when ended by a signal
