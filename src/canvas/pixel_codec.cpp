@@ -1,5 +1,6 @@
 #include "canvas/pixel_codec.h"
 
+#include <algorithm>
 #include <bit>
 #include <limits>
 
@@ -88,10 +89,13 @@ PixelCodec::PixelCodec(Dib& dib) : dib_(dib) {
 }
 
 std::uint32_t PixelCodec::NearestIndex(TColor rgb) const {
-    // The lowest index wins a tie.
+    // The lowest index wins a tie. A table may hold more entries than the
+    // depth can index (its colours-used field says so); those past the
+    // depth's reach could not be stored and are never chosen.
+    const std::size_t reach = std::min(dib_.palette.size(), std::size_t{1} << dib_.bit_count);
     std::uint32_t best = 0;
     std::int64_t best_distance = std::numeric_limits<std::int64_t>::max();
-    for (std::size_t i = 0; i < dib_.palette.size(); ++i) {
+    for (std::size_t i = 0; i < reach; ++i) {
         const RgbQuad& e = dib_.palette[i];
         const std::int64_t dr = std::int64_t{e.red} - RedOf(rgb);
         const std::int64_t dg = std::int64_t{e.green} - GreenOf(rgb);

@@ -96,6 +96,44 @@ TEST(PixelCodec, IndexedPicturesTakeTheNearestEntryLowestFirstOnATie) {
     EXPECT_EQ(codec.Encode(0x101010), 0u);
 }
 
+// A table may hold more entries than the depth can index (a 4-bit picture
+// whose colours-used field says 20): an entry past the depth's reach is never
+// chosen, however near, since its index would be stored cut to the depth.
+TEST(PixelCodec, IndexedPicturesTakeOnlyEntriesTheirDepthCanStore) {
+    struct Case {
+        const char* name;
+        std::uint16_t bits;
+        std::size_t entries;  // dark greys, with white and red just past the depth's reach
+        std::uint32_t white;  // the index that white is stored as
+        std::uint32_t red;
+    };
+    const Case cases[] = {
+        {"OneBitTableOf256", 1, 256, 1, 1},
+        {"FourBitTableOf20", 4, 20, 15, 15},
+        {"FourBitTableOf16", 4, 16, 15, 15},
+        {"EightBitTableOf256", 8, 256, 252, 252},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dib dib = MakeDib(c.bits);
+        const std::size_t reach = std::size_t{1} << c.bits;
+        for (std::size_t i = 0; i < c.entries; ++i) {
+            const auto v = static_cast<std::uint8_t>(i < reach ? i * 64 / reach : 0);
+            dib.palette.push_back({v, v, v, 0});
+        }
+        if (c.entries > reach) {
+            dib.palette[reach] = {255, 255, 255, 0};
+            dib.palette[reach + 1] = {0, 0, 255, 0};
+        }
+        PixelCodec codec(dib);
+        EXPECT_EQ(codec.Encode(clWhite), c.white);
+        EXPECT_EQ(codec.Encode(clRed), c.red);
+        codec.Fill({1, 0, 5}, codec.Encode(clWhite));
+        EXPECT_EQ(codec.Get(4, 1), c.white);
+        EXPECT_EQ(codec.Decode(codec.Get(4, 1)), codec.Decode(c.white));
+    }
+}
+
 TEST(PixelCodec, SubBytePixelsKeepTheirNeighbours) {
     for (std::uint16_t bits : std::initializer_list<std::uint16_t>{1, 4}) {
         SCOPED_TRACE(bits);

@@ -41,6 +41,7 @@ struct BaseFormat {
     std::array<std::uint32_t, 3> masks{};  // with bit fields
     std::vector<RgbQuad> table = {};
     std::uint32_t spare = 0;  // what every pixel of a 32-bit base holds outside its colour masks
+    bool counted = false;     // the table's length stands in the colours-used field
 };
 
 // Test names and failure traces show the format by its name.
@@ -75,6 +76,18 @@ std::vector<RgbQuad> CubeAndGreys() {
     return table;
 }
 
+// Sixteen dark greys, then the drawing's colours and the ground, which a
+// 4-bit pixel cannot index: the colours-used field says 20.
+std::vector<RgbQuad> DarkGreysAndFourPastTheDepth() {
+    std::vector<RgbQuad> table;
+    for (int i = 0; i < 16; ++i) {
+        const auto v = static_cast<std::uint8_t>(i * 8);
+        table.push_back({v, v, v, 0});
+    }
+    for (const TColor c : std::initializer_list<TColor>{clWhite, clBlue, clSilver, kGround}) table.push_back(Entry(c));
+    return table;
+}
+
 constexpr std::array<std::uint32_t, 3> k555{0x7C00, 0x03E0, 0x001F};
 constexpr std::array<std::uint32_t, 3> k565{0xF800, 0x07E0, 0x001F};
 
@@ -84,6 +97,7 @@ std::vector<BaseFormat> Formats() {
         {.name = "Core8", .core = true, .bits = 8, .table = CubeAndGreys()},
         {.name = "Table1", .bits = 1, .table = TwoColours()},
         {.name = "Table4", .bits = 4, .table = SixteenColours()},
+        {.name = "Table4Of20", .bits = 4, .table = DarkGreysAndFourPastTheDepth(), .counted = true},
         {.name = "Table8", .bits = 8, .table = CubeAndGreys()},
         {.name = "Rle8", .bits = 8, .compression = kBiRle8, .table = CubeAndGreys()},
         {.name = "Rle4", .bits = 4, .compression = kBiRle4, .table = SixteenColours()},
@@ -121,10 +135,11 @@ std::array<std::uint32_t, 3> MasksOf(const BaseFormat& f) {
     return {0xFF0000, 0xFF00, 0xFF};
 }
 
-std::size_t NearestEntry(const std::vector<RgbQuad>& table, TColor c) {
+// Only the entries that a pixel of `bits` bits can index.
+std::size_t NearestEntry(const std::vector<RgbQuad>& table, std::uint16_t bits, TColor c) {
     std::size_t best = 0;
     std::int64_t best_distance = INT64_MAX;
-    for (std::size_t i = 0; i < table.size(); ++i) {
+    for (std::size_t i = 0; i < std::min(table.size(), std::size_t{1} << bits); ++i) {
         const std::int64_t dr = table[i].red - RedOf(c), dg = table[i].green - GreenOf(c), db = table[i].blue - BlueOf(c);
         if (dr * dr + dg * dg + db * db < best_distance) best = i, best_distance = dr * dr + dg * dg + db * db;
     }
@@ -133,7 +148,7 @@ std::size_t NearestEntry(const std::vector<RgbQuad>& table, TColor c) {
 
 // The stored value of a colour: its nearest entry, or each channel scaled to its field.
 std::uint32_t Stored(const BaseFormat& f, TColor c) {
-    if (f.bits <= 8) return static_cast<std::uint32_t>(NearestEntry(f.table, c));
+    if (f.bits <= 8) return static_cast<std::uint32_t>(NearestEntry(f.table, f.bits, c));
     const auto masks = MasksOf(f);
     std::uint32_t value = 0;
     const std::array<std::uint32_t, 3> channels{RedOf(c), GreenOf(c), BlueOf(c)};
@@ -204,7 +219,8 @@ std::vector<std::uint8_t> GroundRows(const BaseFormat& f) {
 std::vector<std::uint8_t> BaseFile(const BaseFormat& f) {
     return BmpBuilder()
         .FileHeader()
-        .PictureHeader(f.core, kWidth, f.top_down ? -kHeight : kHeight, f.bits, f.compression, f.masks)
+        .PictureHeader(f.core, kWidth, f.top_down ? -kHeight : kHeight, f.bits, f.compression, f.masks,
+                       f.counted ? static_cast<std::uint32_t>(f.table.size()) : 0)
         .Table(f.table, f.core ? 3 : 4)
         .Pixels(GroundRows(f))
         .Build();

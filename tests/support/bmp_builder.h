@@ -87,15 +87,18 @@ public:
     }
 
     // A plain picture's header: a core header, or a 40-byte one followed by
-    // its masks when the compression is bit fields.
+    // its masks when the compression is bit fields. `colors_used` is the
+    // information header's field (a core header has none).
     BmpBuilder& PictureHeader(bool core, std::int32_t width, std::int32_t height, std::uint16_t bit_count,
-                              std::uint32_t compression = kBiRgb, const std::array<std::uint32_t, 3>& masks = {}) {
+                              std::uint32_t compression = kBiRgb, const std::array<std::uint32_t, 3>& masks = {},
+                              std::uint32_t colors_used = 0) {
         // A core header has no row order: it takes the height's magnitude.
         if (core) {
             return CoreHeader(static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height < 0 ? -height : height),
                               bit_count);
         }
-        InfoHeader({.width = width, .height = height, .bit_count = bit_count, .compression = compression});
+        InfoHeader({.width = width, .height = height, .bit_count = bit_count, .compression = compression,
+                    .colors_used = colors_used});
         return compression == kBiBitfields ? Masks(masks[0], masks[1], masks[2]) : *this;
     }
 
