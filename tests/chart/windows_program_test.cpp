@@ -204,6 +204,31 @@ TEST_F(WindowsRun, ReplacedChartKeepsItsAttributes) {
     EXPECT_EQ(test::FileNames(scratch_.path()), (std::vector<std::string>{test::kMpiName, test::kVvcName, "run"}));
 }
 
+// A symbolic link in a chart's place is followed, as an overwrite follows
+// it: the file it leads to, in another folder, gets the chart and the link
+// stays. Replacing the name instead would leave the link's file as it was,
+// or, where the replacement moves the file the name opens, delete it.
+TEST_F(WindowsRun, SymbolicLinkInAChartsPlaceGetsTheChartWhereItLeads) {
+    PlaceBase(test::PlainBaseFile(60));
+    const fs::path elsewhere = scratch_.path() / "elsewhere";
+    fs::create_directory(elsewhere);
+    test::WriteFile(elsewhere / "kept.bmp", "the earlier chart");
+    CreateSymbolicLinkW(Vvc().c_str(), (elsewhere / "kept.bmp").c_str(), SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+    const DWORD link = GetFileAttributesW(Vvc().c_str());
+    if (link == INVALID_FILE_ATTRIBUTES || (link & FILE_ATTRIBUTE_REPARSE_POINT) == 0 ||
+        test::ReadFile(Vvc()) != "the earlier chart") {
+        GTEST_SKIP() << "no symbolic link can be made here: Wine's CreateSymbolicLinkW makes none, and Windows "
+                        "makes one only with the privilege or in developer mode";
+    }
+    const test::RunResult run = test::RunProgram(work_);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(ReadBmpFile(elsewhere / "kept.bmp").width, 1700);
+    EXPECT_NE(GetFileAttributesW(Vvc().c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u) << "the link was replaced";
+    EXPECT_EQ(test::FileNames(elsewhere), std::vector<std::string>{"kept.bmp"});
+    EXPECT_EQ(test::FileNames(scratch_.path()),
+              (std::vector<std::string>{test::kMpiName, test::kVvcName, "elsewhere", "run"}));
+}
+
 TEST_F(WindowsRun, PathOutsideAsciiIsUtf8InARedirectedLineThatEndsInOneCrLf) {
     const fs::path folder = scratch_.path() / fs::path(u8"Kytkent\u00e4 \u03a9");
     const fs::path work = folder / "run";
