@@ -178,15 +178,42 @@ TEST_F(WindowsRun, BasePictureOpenForWritingElsewhereStopsTheRun) {
 
 // Another program that holds a chart open without sharing it stops a plain
 // overwrite; the run is refused before writing and the chart is left alone.
+// Putting the new chart in its place deletes the old one's name, so a holder
+// that shares reading and writing but not deletion refuses it too, and only
+// one that shares all three lets it be replaced.
 TEST_F(WindowsRun, ChartHeldOpenWithoutSharingIsRefusedBeforeWriting) {
     PlaceBase(test::PlainBaseFile(60));
-    test::WriteFile(Vvc(), "the earlier chart");
-    const test::OwnedHandle held(
-        CreateFileW(Vvc().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    ASSERT_NE(held.get(), INVALID_HANDLE_VALUE);
-    const test::RunResult run = test::RunProgram(work_);
-    EXPECT_EQ(run.out, CreateErrorLine(ERROR_SHARING_VIOLATION));
-    EXPECT_EQ(test::FileNames(scratch_.path()), (std::vector<std::string>{test::kVvcName, "run"}));
+    const struct {
+        const char* name;
+        DWORD share;
+        bool replaced;
+    } cases[] = {
+        {"shared with no one", 0, false},
+        {"shared for reading", FILE_SHARE_READ, false},
+        {"shared for reading and writing", FILE_SHARE_READ | FILE_SHARE_WRITE, false},
+        {"shared for reading and deleting", FILE_SHARE_READ | FILE_SHARE_DELETE, false},
+        {"shared for all three", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(Mpi());
+        test::WriteFile(Vvc(), "the earlier chart");
+        {
+            const test::OwnedHandle held(CreateFileW(Vvc().c_str(), GENERIC_READ, c.share, nullptr, OPEN_EXISTING,
+                                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+            ASSERT_NE(held.get(), INVALID_HANDLE_VALUE);
+            const test::RunResult run = test::RunProgram(work_);
+            EXPECT_EQ(run.out, c.replaced ? "" : CreateErrorLine(ERROR_SHARING_VIOLATION));
+        }
+        if (c.replaced) {
+            EXPECT_EQ(ReadBmpFile(Vvc()).width, 1700);
+            EXPECT_EQ(test::FileNames(scratch_.path()),
+                      (std::vector<std::string>{test::kMpiName, test::kVvcName, "run"}));
+        } else {
+            EXPECT_EQ(test::ReadFile(Vvc()), "the earlier chart");
+            EXPECT_EQ(test::FileNames(scratch_.path()), (std::vector<std::string>{test::kVvcName, "run"}));
+        }
+    }
 }
 
 TEST_F(WindowsRun, ReplacedChartKeepsItsAttributes) {
