@@ -256,17 +256,32 @@ TEST_F(WindowsRun, SymbolicLinkInAChartsPlaceGetsTheChartWhereItLeads) {
               (std::vector<std::string>{test::kMpiName, test::kVvcName, "elsewhere", "run"}));
 }
 
+// Letters from Latin and Greek to CJK, and a character outside the Basic
+// Multilingual Plane (a surrogate pair in UTF-16), each as its UTF-8 bytes.
 TEST_F(WindowsRun, PathOutsideAsciiIsUtf8InARedirectedLineThatEndsInOneCrLf) {
-    const fs::path folder = scratch_.path() / fs::path(u8"Kytkent\u00e4 \u03a9");
-    const fs::path work = folder / "run";
-    fs::create_directories(work);
-    test::WriteFile(work / "Tarvelin.bmp", test::PlainBaseFile(60));
-    fs::create_directory(folder / test::kVvcName);
-    const test::RunResult run = test::RunProgram(work);
-    EXPECT_EQ(run.out, "EFCreateError: Cannot create file \"" + Shown(folder / test::kVvcName) + "\". " +
-                           SystemText(ERROR_ACCESS_DENIED) + "\r\n");
-    EXPECT_NE(run.out.find("Kytkent\xc3\xa4 \xce\xa9"), std::string::npos);
-    EXPECT_EQ(run.out.find("\r\r"), std::string::npos);
+    const struct {
+        const char* name;
+        const char8_t* folder;
+        const char* utf8;
+    } cases[] = {
+        {"Latin and Greek", u8"Kytkent\u00e4 \u03a9", "Kytkent\xc3\xa4 \xce\xa9"},
+        {"Cyrillic", u8"\u0421\u0445\u0435\u043c\u0430", "\xd0\xa1\xd1\x85\xd0\xb5\xd0\xbc\xd0\xb0"},
+        {"CJK", u8"\u914d\u7dda\u56f3", "\xe9\x85\x8d\xe7\xb7\x9a\xe5\x9b\xb3"},
+        {"outside the BMP", u8"plug \U0001F50C", "plug \xf0\x9f\x94\x8c"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = scratch_.path() / fs::path(c.folder);
+        const fs::path work = folder / "run";
+        fs::create_directories(work);
+        test::WriteFile(work / "Tarvelin.bmp", test::PlainBaseFile(60));
+        fs::create_directory(folder / test::kVvcName);
+        const test::RunResult run = test::RunProgram(work);
+        EXPECT_EQ(run.out, "EFCreateError: Cannot create file \"" + Shown(folder / test::kVvcName) + "\". " +
+                               SystemText(ERROR_ACCESS_DENIED) + "\r\n");
+        EXPECT_NE(run.out.find(c.utf8), std::string::npos);
+        EXPECT_EQ(run.out.find("\r\r"), std::string::npos);
+    }
 }
 
 // A run folder just short of MAX_PATH characters, as a console can enter,
