@@ -61,6 +61,20 @@ std::wstring FullPathOf(const fs::path& file) {
     }
 }
 
+// The file that an open of `file` reached, where a link leads: an
+// overwrite writes there, and the replacement is made there. Empty where the
+// system cannot say.
+std::wstring FinalPathOf(HANDLE file) {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetFinalPathNameByHandleW(file, path.data(), static_cast<DWORD>(path.size()),
+                                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (n == 0) return {};
+        if (n < path.size()) return LongForm(path.substr(0, n));
+        path.resize(n);  // too short: n is the length it needs
+    }
+}
+
 // Marks the open file to be deleted when its handle closes, or takes the mark off.
 bool SetDeleteOnClose(HANDLE file, bool remove) {
     FILE_DISPOSITION_INFO disposition{};
@@ -107,6 +121,9 @@ ReplacementFile::ReplacementFile(const fs::path& destination, std::optional<File
         BY_HANDLE_FILE_INFORMATION info{};
         const bool known = GetFileInformationByHandle(probe, &info) != 0;
         const DWORD error = GetLastError();
+        // A link in the chart's place is followed, as an overwrite follows
+        // it: the file it leads to is replaced and the link stays.
+        if (std::wstring reached = FinalPathOf(probe); known && !reached.empty()) s.destination = std::move(reached);
         CloseHandle(probe);
         if (!known) s.Fail(error);
         const FileIdentity identity{info.dwVolumeSerialNumber,

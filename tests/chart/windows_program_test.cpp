@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -176,15 +178,42 @@ TEST_F(WindowsRun, BasePictureOpenForWritingElsewhereStopsTheRun) {
 
 // Another program that holds a chart open without sharing it stops a plain
 // overwrite; the run is refused before writing and the chart is left alone.
+// Putting the new chart in its place deletes the old one's name, so a holder
+// that shares reading and writing but not deletion refuses it too, and only
+// one that shares all three lets it be replaced.
 TEST_F(WindowsRun, ChartHeldOpenWithoutSharingIsRefusedBeforeWriting) {
     PlaceBase(test::PlainBaseFile(60));
-    test::WriteFile(Vvc(), "the earlier chart");
-    const test::OwnedHandle held(
-        CreateFileW(Vvc().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    ASSERT_NE(held.get(), INVALID_HANDLE_VALUE);
-    const test::RunResult run = test::RunProgram(work_);
-    EXPECT_EQ(run.out, CreateErrorLine(ERROR_SHARING_VIOLATION));
-    EXPECT_EQ(test::FileNames(scratch_.path()), (std::vector<std::string>{test::kVvcName, "run"}));
+    const struct {
+        const char* name;
+        DWORD share;
+        bool replaced;
+    } cases[] = {
+        {"shared with no one", 0, false},
+        {"shared for reading", FILE_SHARE_READ, false},
+        {"shared for reading and writing", FILE_SHARE_READ | FILE_SHARE_WRITE, false},
+        {"shared for reading and deleting", FILE_SHARE_READ | FILE_SHARE_DELETE, false},
+        {"shared for all three", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(Mpi());
+        test::WriteFile(Vvc(), "the earlier chart");
+        {
+            const test::OwnedHandle held(CreateFileW(Vvc().c_str(), GENERIC_READ, c.share, nullptr, OPEN_EXISTING,
+                                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+            ASSERT_NE(held.get(), INVALID_HANDLE_VALUE);
+            const test::RunResult run = test::RunProgram(work_);
+            EXPECT_EQ(run.out, c.replaced ? "" : CreateErrorLine(ERROR_SHARING_VIOLATION));
+        }
+        if (c.replaced) {
+            EXPECT_EQ(ReadBmpFile(Vvc()).width, 1700);
+            EXPECT_EQ(test::FileNames(scratch_.path()),
+                      (std::vector<std::string>{test::kMpiName, test::kVvcName, "run"}));
+        } else {
+            EXPECT_EQ(test::ReadFile(Vvc()), "the earlier chart");
+            EXPECT_EQ(test::FileNames(scratch_.path()), (std::vector<std::string>{test::kVvcName, "run"}));
+        }
+    }
 }
 
 TEST_F(WindowsRun, ReplacedChartKeepsItsAttributes) {
@@ -202,17 +231,57 @@ TEST_F(WindowsRun, ReplacedChartKeepsItsAttributes) {
     EXPECT_EQ(test::FileNames(scratch_.path()), (std::vector<std::string>{test::kMpiName, test::kVvcName, "run"}));
 }
 
+// A symbolic link in a chart's place is followed, as an overwrite follows
+// it: the file it leads to, in another folder, gets the chart and the link
+// stays. Replacing the name instead would leave the link's file as it was,
+// or, where the replacement moves the file the name opens, delete it.
+TEST_F(WindowsRun, SymbolicLinkInAChartsPlaceGetsTheChartWhereItLeads) {
+    PlaceBase(test::PlainBaseFile(60));
+    const fs::path elsewhere = scratch_.path() / "elsewhere";
+    fs::create_directory(elsewhere);
+    test::WriteFile(elsewhere / "kept.bmp", "the earlier chart");
+    CreateSymbolicLinkW(Vvc().c_str(), (elsewhere / "kept.bmp").c_str(), SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+    const DWORD link = GetFileAttributesW(Vvc().c_str());
+    if (link == INVALID_FILE_ATTRIBUTES || (link & FILE_ATTRIBUTE_REPARSE_POINT) == 0 ||
+        test::ReadFile(Vvc()) != "the earlier chart") {
+        GTEST_SKIP() << "no symbolic link can be made here: Wine's CreateSymbolicLinkW makes none, and Windows "
+                        "makes one only with the privilege or in developer mode";
+    }
+    const test::RunResult run = test::RunProgram(work_);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(ReadBmpFile(elsewhere / "kept.bmp").width, 1700);
+    EXPECT_NE(GetFileAttributesW(Vvc().c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u) << "the link was replaced";
+    EXPECT_EQ(test::FileNames(elsewhere), std::vector<std::string>{"kept.bmp"});
+    EXPECT_EQ(test::FileNames(scratch_.path()),
+              (std::vector<std::string>{test::kMpiName, test::kVvcName, "elsewhere", "run"}));
+}
+
+// Letters from Latin and Greek to CJK, and a character outside the Basic
+// Multilingual Plane (a surrogate pair in UTF-16), each as its UTF-8 bytes.
 TEST_F(WindowsRun, PathOutsideAsciiIsUtf8InARedirectedLineThatEndsInOneCrLf) {
-    const fs::path folder = scratch_.path() / fs::path(u8"Kytkent\u00e4 \u03a9");
-    const fs::path work = folder / "run";
-    fs::create_directories(work);
-    test::WriteFile(work / "Tarvelin.bmp", test::PlainBaseFile(60));
-    fs::create_directory(folder / test::kVvcName);
-    const test::RunResult run = test::RunProgram(work);
-    EXPECT_EQ(run.out, "EFCreateError: Cannot create file \"" + Shown(folder / test::kVvcName) + "\". " +
-                           SystemText(ERROR_ACCESS_DENIED) + "\r\n");
-    EXPECT_NE(run.out.find("Kytkent\xc3\xa4 \xce\xa9"), std::string::npos);
-    EXPECT_EQ(run.out.find("\r\r"), std::string::npos);
+    const struct {
+        const char* name;
+        const char8_t* folder;
+        const char* utf8;
+    } cases[] = {
+        {"Latin and Greek", u8"Kytkent\u00e4 \u03a9", "Kytkent\xc3\xa4 \xce\xa9"},
+        {"Cyrillic", u8"\u0421\u0445\u0435\u043c\u0430", "\xd0\xa1\xd1\x85\xd0\xb5\xd0\xbc\xd0\xb0"},
+        {"CJK", u8"\u914d\u7dda\u56f3", "\xe9\x85\x8d\xe7\xb7\x9a\xe5\x9b\xb3"},
+        {"outside the BMP", u8"plug \U0001F50C", "plug \xf0\x9f\x94\x8c"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = scratch_.path() / fs::path(c.folder);
+        const fs::path work = folder / "run";
+        fs::create_directories(work);
+        test::WriteFile(work / "Tarvelin.bmp", test::PlainBaseFile(60));
+        fs::create_directory(folder / test::kVvcName);
+        const test::RunResult run = test::RunProgram(work);
+        EXPECT_EQ(run.out, "EFCreateError: Cannot create file \"" + Shown(folder / test::kVvcName) + "\". " +
+                               SystemText(ERROR_ACCESS_DENIED) + "\r\n");
+        EXPECT_NE(run.out.find(c.utf8), std::string::npos);
+        EXPECT_EQ(run.out.find("\r\r"), std::string::npos);
+    }
 }
 
 // A run folder just short of MAX_PATH characters, as a console can enter,
@@ -283,32 +352,62 @@ TEST_F(WindowsRun, HardKillLeavesOnlyWholeCharts) {
 }
 
 
-// Ctrl+C reaches every program on a console. The test takes a console of its
-// own, lets the program share it, and survives the event with a handler of
-// its own; the program's charts are each the earlier one or a whole new one,
-// and no hidden file stays, also when the event comes while a chart is put in
-// place.
-TEST_F(WindowsRun, CtrlCDuringTheSaveLeavesTheEarlierChartOrTheWholeNewOne) {
+// Console events as the system delivers them: it starts a thread in each
+// program of the console at kernelbase's CtrlRoutine, which runs the
+// program's handlers. Ctrl+C goes through the console the test shares with
+// the program; Ctrl+Break and the console's closing are delivered by starting
+// that thread directly, since Wine's GenerateConsoleCtrlEvent refuses
+// Ctrl+Break (ERROR_INVALID_HANDLE, for any process group) and a test cannot
+// close a console that it shares.
+bool SendThroughTheConsole(HANDLE, DWORD event) { return GenerateConsoleCtrlEvent(event, 0) != 0; }
+
+bool SendAsTheSystemDoes(HANDLE process, DWORD event) {
+    const HMODULE kernelbase = GetModuleHandleW(L"kernelbase.dll");
+    const FARPROC found = kernelbase != nullptr ? GetProcAddress(kernelbase, "CtrlRoutine") : nullptr;
+    if (found == nullptr) return false;
+    // The routine takes the event as a thread's one argument.
+    LPTHREAD_START_ROUTINE routine = nullptr;
+    static_assert(sizeof routine == sizeof found);
+    std::memcpy(&routine, &found, sizeof routine);
+    const test::OwnedHandle thread(CreateRemoteThread(process, nullptr, 0, routine,
+                                                      reinterpret_cast<void*>(static_cast<ULONG_PTR>(event)), 0,
+                                                      nullptr));
+    return thread.get() != nullptr;
+}
+
+// Each event ends the run; the program's charts are each the earlier one or
+// a whole new one, and no hidden file stays, also when the event comes while
+// a chart is put in place. The test survives the events that reach it with a
+// handler of its own.
+TEST_F(WindowsRun, ConsoleEventsDuringTheSaveLeaveTheEarlierChartOrTheWholeNewOne) {
     PlaceBase(test::PlainBaseFile(4000));
     test::RunProgram(work_);
     const std::vector<std::uint8_t> vvc = test::ReadFileBytes(Vvc()), mpi = test::ReadFileBytes(Mpi());
     FreeConsole();
     ASSERT_TRUE(AllocConsole());
     ASSERT_TRUE(SetConsoleCtrlHandler([](DWORD) -> BOOL { return TRUE; }, TRUE));
-    const std::wstring writing = (scratch_.path() / ("." + test::kVvcName + ".*")).wstring();
-    int interrupted = 0;
-    for (DWORD delay = 0; delay <= 60; delay += 6) {
-        SCOPED_TRACE(delay);
+    const struct {
+        const char* name;
+        DWORD event;
+        bool (*send)(HANDLE process, DWORD event);
+    } cases[] = {
+        {"Ctrl+C", CTRL_C_EVENT, SendThroughTheConsole},
+        {"Ctrl+Break", CTRL_BREAK_EVENT, SendAsTheSystemDoes},
+        {"console closed", CTRL_CLOSE_EVENT, SendAsTheSystemDoes},
+    };
+    // One run, the event sent once the chart's hidden file is there and
+    // `delay` ms more; true where a chart stayed the earlier one.
+    const auto interrupted_run = [&](const auto& c, const std::string& chart, DWORD delay) {
         test::WriteFile(Vvc(), "the earlier chart");
         test::WriteFile(Mpi(), "the earlier chart");
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         std::wstring command = test::QuotedWord(fs::path(PINCHART_PROGRAM).wstring());
         PROCESS_INFORMATION started{};
-        ASSERT_TRUE(CreateProcessW(fs::path(PINCHART_PROGRAM).c_str(), command.data(), nullptr, nullptr, FALSE, 0,
+        EXPECT_TRUE(CreateProcessW(fs::path(PINCHART_PROGRAM).c_str(), command.data(), nullptr, nullptr, FALSE, 0,
                                    nullptr, work_.c_str(), &startup, &started));
         const test::OwnedHandle thread(started.hThread), process(started.hProcess);
-        // Sent once the first chart is being written, a little later each time.
+        const std::wstring writing = (scratch_.path() / ("." + chart + ".*")).wstring();
         for (;;) {
             WIN32_FIND_DATAW found{};
             const HANDLE search = FindFirstFileW(writing.c_str(), &found);
@@ -319,14 +418,16 @@ TEST_F(WindowsRun, CtrlCDuringTheSaveLeavesTheEarlierChartOrTheWholeNewOne) {
             if (WaitForSingleObject(process.get(), 1) != WAIT_TIMEOUT) break;
         }
         Sleep(delay);
-        ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0));
-        ASSERT_EQ(WaitForSingleObject(process.get(), 30000), WAIT_OBJECT_0) << "the event was held forever";
-        for (const auto& [chart, whole] : {std::pair{Vvc(), &vvc}, std::pair{Mpi(), &mpi}}) {
-            const std::vector<std::uint8_t> now = test::ReadFileBytes(chart);
-            if (test::ReadFile(chart) == "the earlier chart") {
-                ++interrupted;
+        // A run that has ended meanwhile takes no thread.
+        const bool sent = c.send(process.get(), c.event);
+        EXPECT_TRUE(sent || WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0) << GetLastError();
+        EXPECT_EQ(WaitForSingleObject(process.get(), 30000), WAIT_OBJECT_0) << "the event was held forever";
+        bool earlier = false;
+        for (const auto& [file, whole] : {std::pair{Vvc(), &vvc}, std::pair{Mpi(), &mpi}}) {
+            if (test::ReadFile(file) == "the earlier chart") {
+                earlier = true;
             } else {
-                EXPECT_EQ(now, *whole);
+                EXPECT_EQ(test::ReadFileBytes(file), *whole);
             }
         }
         // Wine may close the ended process's handles, and with them delete
@@ -338,9 +439,23 @@ TEST_F(WindowsRun, CtrlCDuringTheSaveLeavesTheEarlierChartOrTheWholeNewOne) {
             ADD_FAILURE() << "left: " << name << ", " << fs::file_size(scratch_.path() / name) << " bytes";
             fs::remove(scratch_.path() / name);
         }
+        return earlier;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int interrupted = 0;
+        // A chart is written within milliseconds: the short delays meet the
+        // writing, the longer ones the calls that put it in place and the
+        // drawing of the next.
+        for (const std::string& chart : {test::kVvcName, test::kMpiName}) {
+            for (const DWORD delay : std::initializer_list<DWORD>{0, 1, 2, 4, 8, 16, 32}) {
+                SCOPED_TRACE(chart + ", then " + std::to_string(delay) + " ms");
+                interrupted += interrupted_run(c, chart, delay) ? 1 : 0;
+            }
+        }
+        EXPECT_GT(interrupted, 0) << "no run was interrupted: the test shows nothing";
     }
     FreeConsole();
-    EXPECT_GT(interrupted, 0) << "no run was interrupted: the test shows nothing";
 }
 
 }  // namespace
