@@ -214,10 +214,20 @@ void ReplacementFile::Commit() {
         return;
     }
     const DWORD error = GetLastError();
-    // The old file went meanwhile: the new one takes its name.
-    if (error == ERROR_FILE_NOT_FOUND && MoveFileExW(s.temporary.c_str(), s.destination.c_str(), 0)) {
-        s.temporary_exists = false;
-        return;
+    // The old file went meanwhile, or ReplaceFileW removed it and then could
+    // not rename the new one (with no backup name, that is what this error
+    // means): the new one takes the name.
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
+        if (MoveFileExW(s.temporary.c_str(), s.destination.c_str(), 0)) {
+            s.temporary_exists = false;
+            return;
+        }
+        // Where the old chart is gone, the hidden file is now the only copy, so it stays.
+        const bool old_gone = GetFileAttributesW(s.destination.c_str()) == INVALID_FILE_ATTRIBUTES;
+        if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT && old_gone) {
+            s.temporary_exists = false;
+            s.Fail(error);
+        }
     }
     fail(error);
 }
