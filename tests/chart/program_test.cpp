@@ -120,6 +120,14 @@ TEST_F(ProgramRun, ControlCharactersInAPathAreShownAsQuestionMarks) {
     fs::create_directory(odd / kVvcName);
     const auto folder = RunProgram(odd / "run");
     EXPECT_EQ(folder.out, "EFCreateError: Cannot create file \"" + shown + "/" + kVvcName + "\". Is a directory\r\n");
+
+    // C1 controls in UTF-8 (CSI, NEL), which some terminals obey, and bytes of no
+    // UTF-8 character (a lone CSI, an overlong ESC); a letter outside ASCII stays.
+    const fs::path c1 = top_ / "c1\xc2\x9b" "2J\xc2\x85\x9b" "2J\xc0\x9b\xc3\xa9";
+    fs::create_directories(c1 / "run");
+    const auto c1_missing = RunProgram(c1 / "run");
+    EXPECT_EQ(c1_missing.out, "EFOpenError: Cannot open file \"" + (top_ / "c1?2J??2J??\xc3\xa9").string() +
+                                  "/run/Tarvelin.bmp\". No such file or directory\r\n");
 }
 
 TEST_F(ProgramRun, PictureInAnotherFormatIsNotAValidBitmap) {
