@@ -1,10 +1,15 @@
 // The BMP reader on Linux files: the failure lines name the full path and
-// give the system's reason; a folder or FIFO is refused without waiting, and
-// no descriptor is left open.
+// give the system's reason; a folder or FIFO is refused without waiting, a
+// file that another process holds a lease on is read once the holder lets
+// go, and no descriptor is left open.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <iterator>
@@ -47,6 +52,50 @@ TEST(BmpReaderTest, RefusesAFifoWithoutWaiting) {
     ASSERT_EQ(::mkfifo((dir / "Tarvelin.bmp").c_str(), 0600), 0);
     EXPECT_EQ(FileFailureOf(dir / "Tarvelin.bmp"),
               "EFOpenError: Cannot open file \"" + (dir / "Tarvelin.bmp").string() + "\". No such device");
+}
+
+// The descriptor on which the lease holder below holds its lease.
+int leased_fd = -1;
+
+// A file server, for one, holds a lease on a file that a client has open and
+// lets it go when the kernel asks (SIGIO). An open without blocking is
+// refused meanwhile; the reader waits for the holder, as any reader does.
+TEST(BmpReaderTest, WaitsForTheHolderOfALeaseAsAnyReaderDoes) {
+    const test::ScratchDir dir;
+    const auto file = dir / "Tarvelin.bmp";
+    test::WriteFileBytes(file, SmallPicture());
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        ::close(ready[0]);
+        std::signal(SIGIO, [](int) { ::_exit(::fcntl(leased_fd, F_SETLEASE, F_UNLCK) == 0 ? 0 : 2); });
+        ::alarm(20);  // a holder that is never asked goes in the end
+        leased_fd = ::open(file.c_str(), O_RDONLY);
+        const char held = leased_fd >= 0 && ::fcntl(leased_fd, F_SETLEASE, F_WRLCK) == 0 ? 'y' : 'n';
+        if (::write(ready[1], &held, 1) != 1 || held != 'y') ::_exit(3);
+        for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char held = 'n';
+    const bool told = ::read(ready[0], &held, 1) == 1;
+    ::close(ready[0]);
+    if (!told || held != 'y') {
+        ::kill(holder, SIGKILL);
+        ::waitpid(holder, nullptr, 0);
+        GTEST_SKIP() << "no lease can be taken on " << file;
+    }
+    std::string failure;
+    try {
+        EXPECT_EQ(ReadBmpFile(file).width, 1);
+    } catch (const Exception& e) {
+        failure = e.what();
+    }
+    EXPECT_EQ(failure, "");
+    int status = 0;
+    ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the holder was not asked to let go: " << status;
 }
 
 std::size_t OpenDescriptors() {
