@@ -6,10 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <iterator>
@@ -18,6 +15,7 @@
 
 #include "base/errors.h"
 #include "bmp/bmp_reader.h"
+#include "lease_holder.h"
 #include "support/bmp_builder.h"
 #include "support/read_failure.h"
 #include "support/scratch_files.h"
@@ -54,38 +52,15 @@ TEST(BmpReaderTest, RefusesAFifoWithoutWaiting) {
               "EFOpenError: Cannot open file \"" + (dir / "Tarvelin.bmp").string() + "\". No such device");
 }
 
-// The descriptor on which the lease holder below holds its lease.
-int leased_fd = -1;
-
-// A file server, for one, holds a lease on a file that a client has open and
-// lets it go when the kernel asks (SIGIO). An open without blocking is
-// refused meanwhile; the reader waits for the holder, as any reader does.
+// A file server, for one, holds a lease on a file that a client has open. An
+// open without blocking is refused while the kernel asks the holder to let
+// go; the reader waits for it, as any reader does.
 TEST(BmpReaderTest, WaitsForTheHolderOfALeaseAsAnyReaderDoes) {
     const test::ScratchDir dir;
     const auto file = dir / "Tarvelin.bmp";
     test::WriteFileBytes(file, SmallPicture());
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t holder = ::fork();
-    ASSERT_GE(holder, 0);
-    if (holder == 0) {
-        ::close(ready[0]);
-        std::signal(SIGIO, [](int) { ::_exit(::fcntl(leased_fd, F_SETLEASE, F_UNLCK) == 0 ? 0 : 2); });
-        ::alarm(20);  // a holder that is never asked goes in the end
-        leased_fd = ::open(file.c_str(), O_RDONLY);
-        const char held = leased_fd >= 0 && ::fcntl(leased_fd, F_SETLEASE, F_WRLCK) == 0 ? 'y' : 'n';
-        if (::write(ready[1], &held, 1) != 1 || held != 'y') ::_exit(3);
-        for (;;) ::pause();
-    }
-    ::close(ready[1]);
-    char held = 'n';
-    const bool told = ::read(ready[0], &held, 1) == 1;
-    ::close(ready[0]);
-    if (!told || held != 'y') {
-        ::kill(holder, SIGKILL);
-        ::waitpid(holder, nullptr, 0);
-        GTEST_SKIP() << "no lease can be taken on " << file;
-    }
+    test::LeaseHolder holder(file, F_WRLCK);
+    if (!holder.WhyNot().empty()) GTEST_SKIP() << holder.WhyNot();
     std::string failure;
     try {
         EXPECT_EQ(ReadBmpFile(file).width, 1);
@@ -93,9 +68,7 @@ TEST(BmpReaderTest, WaitsForTheHolderOfALeaseAsAnyReaderDoes) {
         failure = e.what();
     }
     EXPECT_EQ(failure, "");
-    int status = 0;
-    ASSERT_EQ(::waitpid(holder, &status, 0), holder);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the holder was not asked to let go: " << status;
+    EXPECT_TRUE(holder.LetGoWhenAsked());
 }
 
 std::size_t OpenDescriptors() {
