@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "bmp/bmp_reader.h"
 #include "base/errors.h"
@@ -74,6 +76,33 @@ TEST_F(ProgramRun, TwoRunsGiveByteIdenticalCharts) {
 }
 
 // Nothing on the command line changes a run: not a help flag, not a file name.
+// Runs at once in one folder, over earlier charts and with none: each ends
+// without a line, and the charts are whole, with no hidden file beside them.
+TEST_F(ProgramRun, RunsAtOnceInOneFolderAllMakeWholeChartsAndLeaveNothingElse) {
+    WriteFile(work_ / "Tarvelin.bmp", BasePicture());
+    ASSERT_EQ(RunProgram(work_).out, "");
+    const std::string vvc = ReadFile(Vvc()), mpi = ReadFile(Mpi());
+    for (const bool earlier : {true, false}) {
+        SCOPED_TRACE(earlier ? "over earlier charts" : "with none");
+        for (int round = 0; round < 5; ++round) {
+            if (!earlier) {
+                fs::remove(Vvc());
+                fs::remove(Mpi());
+            }
+            std::vector<test::StartedProgram> runs;
+            for (int i = 0; i < 4; ++i) runs.push_back(test::StartProgram(work_));
+            for (const test::StartedProgram& started : runs) {
+                const test::RunResult run = test::WaitProgram(started);
+                EXPECT_EQ(run.signal, 0);
+                EXPECT_EQ(run.out, "");
+            }
+            EXPECT_EQ(ReadFile(Vvc()), vvc);
+            EXPECT_EQ(ReadFile(Mpi()), mpi);
+            EXPECT_EQ(TopFiles(), (std::vector<std::string>{kMpiName, kVvcName, "work"}));
+        }
+    }
+}
+
 TEST_F(ProgramRun, ArgumentsAreIgnored) {
     WriteFile(work_ / "Tarvelin.bmp", BasePicture());
     RunProgram(work_);
