@@ -103,6 +103,21 @@ TEST_F(ProgramRun, RunsAtOnceInOneFolderAllMakeWholeChartsAndLeaveNothingElse) {
     }
 }
 
+// fontconfig prefers the faces of the user's language, Chinese ones for
+// zh-cn where they are installed; the charts ask for English text whatever it is.
+TEST_F(ProgramRun, TheUsersLanguageDoesNotChangeTheFace) {
+    WriteFile(work_ / "Tarvelin.bmp", BasePicture());
+    const auto charts_in = [this](const std::string& language, const std::string& locale) {
+        RunOptions options;
+        options.environment = {{"FC_LANG", language}, {"LC_ALL", locale}, {"LANG", locale}};
+        EXPECT_EQ(RunProgram(work_, options).out, "") << language;
+        return ReadFile(Vvc()) + ReadFile(Mpi());
+    };
+    const std::string english = charts_in("en", "C.UTF-8");
+    EXPECT_EQ(charts_in("zh-cn", "zh_CN.UTF-8"), english);
+    EXPECT_EQ(charts_in("ja", "ja_JP.UTF-8"), english);
+}
+
 TEST_F(ProgramRun, ArgumentsAreIgnored) {
     WriteFile(work_ / "Tarvelin.bmp", BasePicture());
     RunProgram(work_);
