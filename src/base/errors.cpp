@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "base/terminal_text.h"
+
 namespace pinchart {
 
 Exception::Exception(std::string class_name, std::string message)
@@ -9,15 +11,9 @@ Exception::Exception(std::string class_name, std::string message)
       class_name_(std::move(class_name)),
       message_(std::move(message)) {}
 
-std::string FullPath(const std::filesystem::path& file) {
-    std::string path = AbsolutePath(file);
-    // A line break or other control character in a folder name must not
-    // split the line or drive the terminal: shown as '?', as ls shows it.
-    for (char& c : path) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    }
-    return path;
-}
+// A line break or other control character in a folder name must not split
+// the line or drive the terminal.
+std::string FullPath(const std::filesystem::path& file) { return TerminalText(AbsolutePath(file)); }
 
 std::string TrimmedReason(std::string text) {
     while (!text.empty() && std::strchr(" \t\r\n.", text.back()) != nullptr) text.pop_back();

@@ -1,15 +1,15 @@
-// The base picture on Linux: opened without blocking, so that a FIFO in its
-// place cannot stall the run, and read with pread.
+// The base picture on Linux: opened without waiting on a FIFO in its place
+// (see OpenForReading), and read with pread.
 
 #include "os/base_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "base/errors.h"
+#include "os/open_for_reading_posix.h"
 
 namespace pinchart {
 
@@ -20,7 +20,7 @@ int Native(std::intptr_t handle) { return static_cast<int>(handle); }
 }  // namespace
 
 BaseFile::BaseFile(const std::filesystem::path& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = OpenForReading(file.c_str());
     if (fd < 0) throw EFOpenError(file, errno);
     handle_ = fd;
     struct stat st {};

@@ -6,6 +6,7 @@
 #include "replace_destination_posix.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -73,43 +74,69 @@ void RefuseAllButRegular(const fs::path& chart, const struct stat& st) {
     if (!S_ISREG(st.st_mode)) throw EFCreateError(chart, ENXIO);
 }
 
+enum class Opened { kFound, kNameChanged, kLeased };
+
 // Opens the file as an overwrite opens it, with O_CREAT, so that the kernel
 // applies its rules to the links followed (fs.protected_symlinks) and to the
 // file reached (fs.protected_regular). Where that creates the file (a
 // dangling link, or a file that went meanwhile) the empty file is removed
 // again before any signal can end the run, and the new chart takes its
 // place; mode 0 marks it as this call's own, unless it is the file `seen`
-// before the call (an empty chart of mode 0 that root may open). False when
-// the name changed under the call.
-bool OpenAsOverwrite(const fs::path& chart, const struct stat* seen, ReplaceDestination& out) {
+// before the call (an empty chart of mode 0 that root may open). kLeased
+// when another process holds a lease on the file, which this open does not
+// wait for.
+Opened OpenAsOverwrite(const fs::path& chart, const struct stat* seen, ReplaceDestination& out) {
     const HeldTerminationSignals held;
     UniqueFd opened(::open(chart.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
+    if (!opened.valid() && errno == EWOULDBLOCK) return Opened::kLeased;
     if (!opened.valid()) throw EFCreateError(chart, errno);
     struct stat st {};
     if (::fstat(opened.get(), &st) != 0) throw EFCreateError(chart, errno);
     RefuseAllButRegular(chart, st);
-    if (!Locate(chart, opened.get(), st, out)) return false;
+    if (!Locate(chart, opened.get(), st, out)) return Opened::kNameChanged;
     const bool made = (seen == nullptr || !SameFile(*seen, st)) && (st.st_mode & 07777) == 0 && st.st_size == 0 &&
                       st.st_nlink == 1 && st.st_uid == ::geteuid();
     if (!made) {
         out.existing = std::move(opened);
         out.old = st;
-        return true;
+        return Opened::kFound;
     }
     if (::unlinkat(out.folder.get(), out.name.c_str(), 0) != 0) throw EFCreateError(chart, errno);
-    return true;
+    return Opened::kFound;
+}
+
+// A plain overwrite waits for another process's lease on the file to be let
+// go (at most the system's lease-break time), and so does this, once: with
+// the signals free, without O_CREAT, and through /proc on the regular file
+// found, so that nothing put in its place meanwhile can block the open.
+void WaitForLease(const fs::path& chart, bool& waited) {
+    if (waited) throw EFCreateError(chart, EWOULDBLOCK);
+    waited = true;
+    const UniqueFd found(::open(chart.c_str(), O_PATH | O_CLOEXEC));
+    struct stat st {};
+    if (!found.valid() || ::fstat(found.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;  // it went: look again
+    const std::string path = "/proc/self/fd/" + std::to_string(found.get());
+    int fd = -1;
+    do {
+        fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) throw EFCreateError(chart, errno == ENOENT ? EWOULDBLOCK : errno);
+    ::close(fd);
 }
 
 }  // namespace
 
 ReplaceDestination ResolveDestination(const fs::path& chart) {
+    bool waited = false;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         ReplaceDestination out;
         struct stat st {};
         // Following the links checks them, before anything is opened.
         if (::stat(chart.c_str(), &st) == 0) {
             RefuseAllButRegular(chart, st);
-            if (OpenAsOverwrite(chart, &st, out)) return out;
+            const Opened opened = OpenAsOverwrite(chart, &st, out);
+            if (opened == Opened::kFound) return out;
+            if (opened == Opened::kLeased) WaitForLease(chart, waited);
             continue;
         }
         if (errno != ENOENT) throw EFCreateError(chart, errno);
@@ -125,7 +152,9 @@ ReplaceDestination ResolveDestination(const fs::path& chart) {
         // A dangling link. Without /proc the file made through it could not
         // be found again to be removed: the link counts as leading nowhere.
         if (::access("/proc/self/fd", F_OK) != 0) throw EFCreateError(chart, ENOENT);
-        if (OpenAsOverwrite(chart, nullptr, out)) return out;
+        const Opened opened = OpenAsOverwrite(chart, nullptr, out);
+        if (opened == Opened::kFound) return out;
+        if (opened == Opened::kLeased) WaitForLease(chart, waited);
     }
     // The name kept changing between the calls that resolve it.
     throw EFCreateError(chart, ENOENT);

@@ -1,11 +1,12 @@
 #include "text/face_bytes.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+
+#include "os/open_for_reading_posix.h"
 
 namespace pinchart {
 
@@ -31,9 +32,9 @@ private:
 }  // namespace
 
 std::optional<std::vector<unsigned char>> ReadFaceFile(const std::string& path) {
-    // Non-blocking, so that a FIFO cannot stall the open; the type is checked
-    // on the open file, so nothing can be swapped in between.
-    const OpenFile file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    // A FIFO cannot stall the open; the type is checked on the open file, so
+    // nothing can be swapped in between.
+    const OpenFile file(OpenForReading(path.c_str()));
     if (file.get() < 0) return std::nullopt;
     struct stat st {};
     if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 || st.st_size > kMaxFaceBytes) {

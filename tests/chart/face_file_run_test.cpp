@@ -1,7 +1,9 @@
 // Whole runs where the face file that fontconfig's cache names is no longer a
 // regular file: a FIFO, a folder, a device. Each must end at once with the
-// EFontError line, never wait.
+// EFontError line, never wait. A face file that another process holds a
+// lease on is read once the holder lets go.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "lease_holder.h"
 #include "support/font_config.h"
 #include "support/program_run.h"
 
@@ -70,6 +73,30 @@ TEST(FaceFileRun, FaceFileThatIsNoLongerARegularFileIsAFontErrorAtOnce) {
         EXPECT_EQ(run.exit_status, 0);
         EXPECT_EQ(run.out, "EFontError: Cannot load font face \"sans-serif\"\r\n");
     }
+}
+
+// A file server holds a lease on a file that a client has open; the face is
+// read once the kernel has asked the holder to let go, as any reader waits.
+TEST(FaceFileRun, FaceFileThatAnotherProcessHoldsALeaseOnIsReadOnceTheHolderLetsGo) {
+    const std::string face = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!fs::is_regular_file(face)) GTEST_SKIP() << face << " is not installed";
+    test::ScratchDir scratch;
+    const fs::path fonts = scratch / "fonts", work = scratch / "work", file = fonts / "DejaVuSans.ttf";
+    fs::create_directories(fonts);
+    fs::create_directories(work);
+    fs::copy_file(face, file);
+    test::WriteFile(work / "Tarvelin.bmp", test::PlainBaseFile());
+    const test::FontConfig config(scratch.path(), {fonts}, false);
+    test::RunOptions options;
+    options.environment = {config.Variable()};
+    ASSERT_EQ(RunWithTimeout(work, options).out, "");  // builds the cache, so that fontconfig opens no face
+
+    test::LeaseHolder holder(file, F_WRLCK);
+    if (!holder.WhyNot().empty()) GTEST_SKIP() << holder.WhyNot();
+    const test::RunResult run = RunWithTimeout(work, options);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(holder.LetGoWhenAsked());
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "bmp/bmp_reader.h"
 #include "base/errors.h"
@@ -74,6 +76,48 @@ TEST_F(ProgramRun, TwoRunsGiveByteIdenticalCharts) {
 }
 
 // Nothing on the command line changes a run: not a help flag, not a file name.
+// Runs at once in one folder, over earlier charts and with none: each ends
+// without a line, and the charts are whole, with no hidden file beside them.
+TEST_F(ProgramRun, RunsAtOnceInOneFolderAllMakeWholeChartsAndLeaveNothingElse) {
+    WriteFile(work_ / "Tarvelin.bmp", BasePicture());
+    ASSERT_EQ(RunProgram(work_).out, "");
+    const std::string vvc = ReadFile(Vvc()), mpi = ReadFile(Mpi());
+    for (const bool earlier : {true, false}) {
+        SCOPED_TRACE(earlier ? "over earlier charts" : "with none");
+        for (int round = 0; round < 5; ++round) {
+            if (!earlier) {
+                fs::remove(Vvc());
+                fs::remove(Mpi());
+            }
+            std::vector<test::StartedProgram> runs;
+            for (int i = 0; i < 4; ++i) runs.push_back(test::StartProgram(work_));
+            for (const test::StartedProgram& started : runs) {
+                const test::RunResult run = test::WaitProgram(started);
+                EXPECT_EQ(run.signal, 0);
+                EXPECT_EQ(run.out, "");
+            }
+            EXPECT_EQ(ReadFile(Vvc()), vvc);
+            EXPECT_EQ(ReadFile(Mpi()), mpi);
+            EXPECT_EQ(TopFiles(), (std::vector<std::string>{kMpiName, kVvcName, "work"}));
+        }
+    }
+}
+
+// fontconfig prefers the faces of the user's language, Chinese ones for
+// zh-cn where they are installed; the charts ask for English text whatever it is.
+TEST_F(ProgramRun, TheUsersLanguageDoesNotChangeTheFace) {
+    WriteFile(work_ / "Tarvelin.bmp", BasePicture());
+    const auto charts_in = [this](const std::string& language, const std::string& locale) {
+        RunOptions options;
+        options.environment = {{"FC_LANG", language}, {"LC_ALL", locale}, {"LANG", locale}};
+        EXPECT_EQ(RunProgram(work_, options).out, "") << language;
+        return ReadFile(Vvc()) + ReadFile(Mpi());
+    };
+    const std::string english = charts_in("en", "C.UTF-8");
+    EXPECT_EQ(charts_in("zh-cn", "zh_CN.UTF-8"), english);
+    EXPECT_EQ(charts_in("ja", "ja_JP.UTF-8"), english);
+}
+
 TEST_F(ProgramRun, ArgumentsAreIgnored) {
     WriteFile(work_ / "Tarvelin.bmp", BasePicture());
     RunProgram(work_);
@@ -120,6 +164,14 @@ TEST_F(ProgramRun, ControlCharactersInAPathAreShownAsQuestionMarks) {
     fs::create_directory(odd / kVvcName);
     const auto folder = RunProgram(odd / "run");
     EXPECT_EQ(folder.out, "EFCreateError: Cannot create file \"" + shown + "/" + kVvcName + "\". Is a directory\r\n");
+
+    // C1 controls in UTF-8 (CSI, NEL), which some terminals obey, and bytes of no
+    // UTF-8 character (a lone CSI, an overlong ESC); a letter outside ASCII stays.
+    const fs::path c1 = top_ / "c1\xc2\x9b" "2J\xc2\x85\x9b" "2J\xc0\x9b\xc3\xa9";
+    fs::create_directories(c1 / "run");
+    const auto c1_missing = RunProgram(c1 / "run");
+    EXPECT_EQ(c1_missing.out, "EFOpenError: Cannot open file \"" + (top_ / "c1?2J??2J??\xc3\xa9").string() +
+                                  "/run/Tarvelin.bmp\". No such file or directory\r\n");
 }
 
 TEST_F(ProgramRun, PictureInAnotherFormatIsNotAValidBitmap) {

@@ -4,6 +4,7 @@
 // would refuse is refused before anything is written, and the base picture
 // is never replaced.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "lease_holder.h"
 #include "support/file_attributes.h"
 #include "support/picture_support.h"
 #include "support/program_run.h"
@@ -455,6 +457,19 @@ TEST_F(ReplaceRun, HardLinkToAChartKeepsTheOldContent) {
     EXPECT_EQ(RunProgram(work_).out, "");
     EXPECT_TRUE(IsChart(ReadFile(Vvc())));
     EXPECT_EQ(ReadFile(top_ / "copy.bmp"), kEarlier);
+}
+
+// A reader's lease, as a file server holds one for a client that has the
+// chart open: a plain overwrite waits for the holder to let go, and so does
+// the replacement, which then goes ahead.
+TEST_F(ReplaceRun, ChartThatAnotherProcessHoldsALeaseOnIsReplacedOnceTheHolderLetsGo) {
+    WriteFile(Vvc(), kEarlier);
+    test::LeaseHolder holder(Vvc(), F_RDLCK);
+    if (!holder.WhyNot().empty()) GTEST_SKIP() << holder.WhyNot();
+    EXPECT_EQ(RunProgram(work_).out, "");
+    EXPECT_TRUE(holder.LetGoWhenAsked());
+    EXPECT_TRUE(IsChart(ReadFile(Vvc())));
+    EXPECT_EQ(TopFiles(), (std::vector<std::string>{kMpiName, kVvcName, "work"}));
 }
 
 }  // namespace

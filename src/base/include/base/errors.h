@@ -77,7 +77,8 @@ public:
 };
 
 // The absolute path with "." and ".." steps resolved, as failure lines name
-// it, in UTF-8: each control character (below 0x20, and 0x7F) shown as '?'.
+// it, in UTF-8: each control character and each byte outside a well-formed
+// UTF-8 character shown as '?' (see TerminalText).
 std::string FullPath(const std::filesystem::path& file);
 
 // The system's description of an error code, without trailing blanks,
