@@ -42,9 +42,31 @@ test::RunResult RunWithTimeout(const fs::path& folder, const test::RunOptions& o
     return test::WaitProgram(started);
 }
 
+constexpr const char* kFace = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// A font folder holding a copy of the face, a run folder with a plain base
+// picture, and a fontconfig configuration that knows only that folder. The
+// first run builds the cache that names the copy, so later runs open no face
+// but the one the cache names.
+struct CachedFaceRun {
+    test::ScratchDir scratch;
+    fs::path fonts = scratch / "fonts", work = scratch / "work", file = fonts / "DejaVuSans.ttf";
+    test::FontConfig config{scratch.path(), {fonts}, false};
+    test::RunOptions options;
+
+    CachedFaceRun() {
+        fs::create_directories(fonts);
+        fs::copy_file(kFace, file);
+        fs::create_directories(work);
+        test::WriteFile(work / "Tarvelin.bmp", test::PlainBaseFile());
+        options.environment = {config.Variable()};
+        EXPECT_EQ(Run().out, "");
+    }
+    test::RunResult Run() const { return RunWithTimeout(work, options); }
+};
+
 TEST(FaceFileRun, FaceFileThatIsNoLongerARegularFileIsAFontErrorAtOnce) {
-    const std::string face = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    if (!fs::is_regular_file(face)) GTEST_SKIP() << face << " is not installed";
+    if (!fs::is_regular_file(kFace)) GTEST_SKIP() << kFace << " is not installed";
     const std::vector<std::pair<std::string, std::function<void(const fs::path&)>>> cases{
         {"FIFO", [](const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0644), 0); }},
         {"folder", [](const fs::path& file) { fs::create_directory(file); }},
@@ -52,50 +74,29 @@ TEST(FaceFileRun, FaceFileThatIsNoLongerARegularFileIsAFontErrorAtOnce) {
     };
     for (const auto& [kind, replace] : cases) {
         SCOPED_TRACE(kind);
-        test::ScratchDir scratch;
-        const fs::path fonts = scratch / "fonts", work = scratch / "work", file = fonts / "DejaVuSans.ttf";
-        fs::create_directories(fonts);
-        fs::create_directories(work);
-        fs::copy_file(face, file);
-        test::WriteFile(work / "Tarvelin.bmp", test::PlainBaseFile());
-        const test::FontConfig config(scratch.path(), {fonts}, false);
-        test::RunOptions options;
-        options.environment = {config.Variable()};
-        ASSERT_EQ(RunWithTimeout(work, options).out, "");  // builds the cache that names the file
-
+        const CachedFaceRun run;
         // The folder keeps its time, so that fontconfig still trusts its cache.
-        const auto folder_time = fs::last_write_time(fonts);
-        fs::remove(file);
-        replace(file);
-        fs::last_write_time(fonts, folder_time);
-        const test::RunResult run = RunWithTimeout(work, options);
-        EXPECT_EQ(run.signal, 0);
-        EXPECT_EQ(run.exit_status, 0);
-        EXPECT_EQ(run.out, "EFontError: Cannot load font face \"sans-serif\"\r\n");
+        const auto folder_time = fs::last_write_time(run.fonts);
+        fs::remove(run.file);
+        replace(run.file);
+        fs::last_write_time(run.fonts, folder_time);
+        const test::RunResult result = run.Run();
+        EXPECT_EQ(result.signal, 0);
+        EXPECT_EQ(result.exit_status, 0);
+        EXPECT_EQ(result.out, "EFontError: Cannot load font face \"sans-serif\"\r\n");
     }
 }
 
 // A file server holds a lease on a file that a client has open; the face is
 // read once the kernel has asked the holder to let go, as any reader waits.
 TEST(FaceFileRun, FaceFileThatAnotherProcessHoldsALeaseOnIsReadOnceTheHolderLetsGo) {
-    const std::string face = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    if (!fs::is_regular_file(face)) GTEST_SKIP() << face << " is not installed";
-    test::ScratchDir scratch;
-    const fs::path fonts = scratch / "fonts", work = scratch / "work", file = fonts / "DejaVuSans.ttf";
-    fs::create_directories(fonts);
-    fs::create_directories(work);
-    fs::copy_file(face, file);
-    test::WriteFile(work / "Tarvelin.bmp", test::PlainBaseFile());
-    const test::FontConfig config(scratch.path(), {fonts}, false);
-    test::RunOptions options;
-    options.environment = {config.Variable()};
-    ASSERT_EQ(RunWithTimeout(work, options).out, "");  // builds the cache, so that fontconfig opens no face
-
-    test::LeaseHolder holder(file, F_WRLCK);
+    if (!fs::is_regular_file(kFace)) GTEST_SKIP() << kFace << " is not installed";
+    const CachedFaceRun run;
+    test::LeaseHolder holder(run.file, F_WRLCK);
     if (!holder.WhyNot().empty()) GTEST_SKIP() << holder.WhyNot();
-    const test::RunResult run = RunWithTimeout(work, options);
-    EXPECT_EQ(run.signal, 0);
-    EXPECT_EQ(run.out, "");
+    const test::RunResult result = run.Run();
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.out, "");
     EXPECT_TRUE(holder.LetGoWhenAsked());
 }
 
