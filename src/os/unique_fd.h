@@ -28,6 +28,8 @@ public:
     bool valid() const { return fd_ >= 0; }
     // Closes now and returns close's result, for callers that must see it.
     int Close() { return fd_ < 0 ? 0 : ::close(std::exchange(fd_, -1)); }
+    // Hands the descriptor to an owner of another kind.
+    int Release() { return std::exchange(fd_, -1); }
 
 private:
     int fd_ = -1;
