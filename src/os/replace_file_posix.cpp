@@ -23,6 +23,7 @@
 #include "base/errors.h"
 #include "carried_attributes_posix.h"
 #include "os/termination_signals.h"
+#include "proc_fd_posix.h"
 #include "removal_on_signal_posix.h"
 #include "replace_destination_posix.h"
 #include "unique_fd.h"
@@ -86,8 +87,6 @@ private:
 };
 
 bool LacksUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
-
-std::string ProcPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 bool HasCapability(int capability) {
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
