@@ -9,8 +9,7 @@
 #include <cerrno>
 
 #include "base/errors.h"
-#include "os/open_for_reading_posix.h"
-#include "unique_fd.h"
+#include "open_for_reading_posix.h"
 
 namespace pinchart {
 
@@ -21,7 +20,7 @@ int Native(std::intptr_t handle) { return static_cast<int>(handle); }
 }  // namespace
 
 BaseFile::BaseFile(const std::filesystem::path& file) {
-    UniqueFd fd(OpenForReading(file.c_str()));
+    UniqueFd fd = OpenForReading(file.c_str());
     if (!fd.valid()) throw EFOpenError(file, errno);
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) throw EFOpenError(file, errno);

@@ -2,26 +2,27 @@
 // without blocking while the lease is broken; it is then opened again, this
 // time waiting (see OpenPastLease). Without /proc the refusal stands.
 
-#include "os/open_for_reading_posix.h"
+#include "open_for_reading_posix.h"
 
 #include <fcntl.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "proc_fd_posix.h"
 
 namespace pinchart {
 
-int OpenForReading(const char* path) {
+UniqueFd OpenForReading(const char* path) {
     constexpr int kFlags = O_RDONLY | O_NOCTTY | O_CLOEXEC;
-    const int fd = ::open(path, kFlags | O_NONBLOCK);
-    if (fd >= 0 || errno != EWOULDBLOCK) return fd;
+    UniqueFd fd(::open(path, kFlags | O_NONBLOCK));
+    if (fd.valid() || errno != EWOULDBLOCK) return fd;
     auto waited = OpenPastLease(path, kFlags);
     if (!waited) {
         errno = EWOULDBLOCK;
-        return -1;
+        return UniqueFd();
     }
-    return waited->Release();
+    return std::move(*waited);
 }
 
 }  // namespace pinchart
