@@ -40,7 +40,7 @@ public:
     EInvalidGraphic();
 };
 
-// A read ran past the end of the data.
+// A read failed, or ran past the end of the data.
 class EReadError : public Exception {
 public:
     EReadError();
