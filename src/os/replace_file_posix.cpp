@@ -228,7 +228,7 @@ void ReplacementFile::Commit() {
         // A new chart: its name appears with the complete file, with no step between.
         if (::linkat(AT_FDCWD, ProcPath(s.file_.get()).c_str(), s.folder_.get(), s.name_.c_str(), AT_SYMLINK_FOLLOW) ==
             0) {
-            if (s.file_.Close() != 0) {
+            if (!s.file_.Close()) {
                 ::unlinkat(s.folder_.get(), s.name_.c_str(), 0);
                 throw EWriteError();
             }
@@ -245,7 +245,7 @@ void ReplacementFile::Commit() {
         s.named_ = true;
     }
     // A failing close can be the first report of a write that did not reach the disk.
-    if (s.file_.Close() != 0) throw EWriteError();
+    if (!s.file_.Close()) throw EWriteError();
     s.Place();
     s.named_ = false;
     DisarmRemoval();

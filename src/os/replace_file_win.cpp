@@ -190,7 +190,7 @@ void ReplacementFile::Commit() {
         if (error != ERROR_INVALID_PARAMETER && error != ERROR_NOT_SUPPORTED) throw EWriteError();
     }
     // A failing close can be the first report of a write that did not reach the disk.
-    const BOOL closed = s.file.Close();
+    const bool closed = s.file.Close();
     // From here a failure removes the complete hidden file before the held
     // events are let through, so none of them can leave it behind.
     if (!closed) {
