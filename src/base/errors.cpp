@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/terminal_text.h"
+#include "system_text.h"
 
 namespace pinchart {
 
@@ -11,9 +12,13 @@ Exception::Exception(std::string class_name, std::string message)
       class_name_(std::move(class_name)),
       message_(std::move(message)) {}
 
-// A line break or other control character in a folder name must not split
-// the line or drive the terminal.
+namespace {
+
+// The absolute path as failure lines name it: a line break or other control
+// character in a folder name must not split the line or drive the terminal.
 std::string FullPath(const std::filesystem::path& file) { return TerminalText(AbsolutePath(file)); }
+
+}  // namespace
 
 std::string TrimmedReason(std::string text) {
     while (!text.empty() && std::strchr(" \t\r\n.", text.back()) != nullptr) text.pop_back();

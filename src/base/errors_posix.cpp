@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "base/errors.h"
+#include "system_text.h"
 
 namespace pinchart {
 

@@ -8,6 +8,7 @@
 
 #include "base/errors.h"
 #include "base/utf16.h"
+#include "system_text.h"
 
 namespace pinchart {
 

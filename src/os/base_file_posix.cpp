@@ -9,7 +9,7 @@
 #include <cerrno>
 
 #include "base/errors.h"
-#include "os/open_for_reading_posix.h"
+#include "open_for_reading_posix.h"
 
 namespace pinchart {
 
@@ -20,21 +20,14 @@ int Native(std::intptr_t handle) { return static_cast<int>(handle); }
 }  // namespace
 
 BaseFile::BaseFile(const std::filesystem::path& file) {
-    const int fd = OpenForReading(file.c_str());
-    if (fd < 0) throw EFOpenError(file, errno);
-    handle_ = fd;
+    UniqueFd fd = OpenForReading(file.c_str());
+    if (!fd.valid()) throw EFOpenError(file, errno);
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const int error = errno;
-        ::close(fd);
-        throw EFOpenError(file, error);
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        throw EFOpenError(file, S_ISDIR(st.st_mode) ? EISDIR : ENODEV);
-    }
+    if (::fstat(fd.get(), &st) != 0) throw EFOpenError(file, errno);
+    if (!S_ISREG(st.st_mode)) throw EFOpenError(file, S_ISDIR(st.st_mode) ? EISDIR : ENODEV);
     size_ = static_cast<std::uint64_t>(st.st_size);
     identity_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    handle_ = fd.Release();
 }
 
 BaseFile::~BaseFile() { ::close(Native(handle_)); }

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "base/errors.h"
+#include "unique_handle_win.h"
 
 namespace pinchart {
 
@@ -20,23 +21,16 @@ HANDLE Native(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
 BaseFile::BaseFile(const std::filesystem::path& file) {
     // A folder cannot be opened as a file: Windows refuses it with "Access is denied".
-    const HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (h == INVALID_HANDLE_VALUE) throw EFOpenError(file, static_cast<int>(GetLastError()));
-    handle_ = reinterpret_cast<std::intptr_t>(h);
+    UniqueHandle h(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!h.valid()) throw EFOpenError(file, static_cast<int>(GetLastError()));
     // A device or pipe in the picture's place: no picture file.
-    if (GetFileType(h) != FILE_TYPE_DISK) {
-        CloseHandle(h);
-        throw EFOpenError(file, ERROR_BAD_DEVICE);
-    }
+    if (GetFileType(h.get()) != FILE_TYPE_DISK) throw EFOpenError(file, ERROR_BAD_DEVICE);
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(h, &info)) {
-        const DWORD error = GetLastError();
-        CloseHandle(h);
-        throw EFOpenError(file, static_cast<int>(error));
-    }
+    if (!GetFileInformationByHandle(h.get(), &info)) throw EFOpenError(file, static_cast<int>(GetLastError()));
     size_ = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
     identity_ = {info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+    handle_ = reinterpret_cast<std::intptr_t>(h.Release());
 }
 
 BaseFile::~BaseFile() { CloseHandle(Native(handle_)); }

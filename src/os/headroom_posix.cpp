@@ -6,9 +6,11 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
-#include <unistd.h>
 
+#include <utility>
 #include <vector>
+
+#include "unique_fd.h"
 
 namespace pinchart {
 
@@ -21,16 +23,14 @@ bool AddressSpaceFree(std::size_t bytes) {
 }
 
 bool DescriptorsFree(int count) {
-    std::vector<int> taken;
+    std::vector<UniqueFd> taken;
     // The root folder exists in every mount namespace and chroot.
     for (int i = 0; i < count; ++i) {
-        const int fd = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) break;
-        taken.push_back(fd);
+        UniqueFd fd(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!fd.valid()) break;
+        taken.push_back(std::move(fd));
     }
-    const bool enough = taken.size() == static_cast<std::size_t>(count);
-    for (const int fd : taken) ::close(fd);
-    return enough;
+    return taken.size() == static_cast<std::size_t>(count);
 }
 
 }  // namespace pinchart

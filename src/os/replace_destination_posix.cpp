@@ -16,6 +16,7 @@
 
 #include "base/errors.h"
 #include "os/termination_signals.h"
+#include "proc_fd_posix.h"
 
 namespace pinchart {
 
@@ -57,8 +58,7 @@ bool HoldsIt(const fs::path& chart, const fs::path& file, const struct stat& st,
 
 std::optional<fs::path> ProcName(int fd) {
     std::array<char, PATH_MAX> target{};
-    const std::string link = "/proc/self/fd/" + std::to_string(fd);
-    const ssize_t n = ::readlink(link.c_str(), target.data(), target.size());
+    const ssize_t n = ::readlink(ProcPath(fd).c_str(), target.data(), target.size());
     if (n <= 0 || static_cast<std::size_t>(n) == target.size() || target[0] != '/') return std::nullopt;
     return fs::path(std::string(target.data(), static_cast<std::size_t>(n)));
 }
@@ -106,22 +106,13 @@ Opened OpenAsOverwrite(const fs::path& chart, const struct stat* seen, ReplaceDe
 }
 
 // A plain overwrite waits for another process's lease on the file to be let
-// go (at most the system's lease-break time), and so does this, once: with
-// the signals free, without O_CREAT, and through /proc on the regular file
-// found, so that nothing put in its place meanwhile can block the open.
+// go, and so does this, once: with the signals free and without O_CREAT.
 void WaitForLease(const fs::path& chart, bool& waited) {
     if (waited) throw EFCreateError(chart, EWOULDBLOCK);
     waited = true;
-    const UniqueFd found(::open(chart.c_str(), O_PATH | O_CLOEXEC));
-    struct stat st {};
-    if (!found.valid() || ::fstat(found.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;  // it went: look again
-    const std::string path = "/proc/self/fd/" + std::to_string(found.get());
-    int fd = -1;
-    do {
-        fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) throw EFCreateError(chart, errno == ENOENT ? EWOULDBLOCK : errno);
-    ::close(fd);
+    // Where no regular file is there any more, the name is looked at again.
+    const auto opened = OpenPastLease(chart.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (opened && !opened->valid()) throw EFCreateError(chart, errno);
 }
 
 }  // namespace

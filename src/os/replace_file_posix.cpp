@@ -23,6 +23,7 @@
 #include "base/errors.h"
 #include "carried_attributes_posix.h"
 #include "os/termination_signals.h"
+#include "proc_fd_posix.h"
 #include "removal_on_signal_posix.h"
 #include "replace_destination_posix.h"
 #include "unique_fd.h"
@@ -86,8 +87,6 @@ private:
 };
 
 bool LacksUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
-
-std::string ProcPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 bool HasCapability(int capability) {
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
@@ -229,7 +228,7 @@ void ReplacementFile::Commit() {
         // A new chart: its name appears with the complete file, with no step between.
         if (::linkat(AT_FDCWD, ProcPath(s.file_.get()).c_str(), s.folder_.get(), s.name_.c_str(), AT_SYMLINK_FOLLOW) ==
             0) {
-            if (s.file_.Close() != 0) {
+            if (!s.file_.Close()) {
                 ::unlinkat(s.folder_.get(), s.name_.c_str(), 0);
                 throw EWriteError();
             }
@@ -246,7 +245,7 @@ void ReplacementFile::Commit() {
         s.named_ = true;
     }
     // A failing close can be the first report of a write that did not reach the disk.
-    if (s.file_.Close() != 0) throw EWriteError();
+    if (!s.file_.Close()) throw EWriteError();
     s.Place();
     s.named_ = false;
     DisarmRemoval();

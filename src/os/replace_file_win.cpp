@@ -17,6 +17,7 @@
 
 #include "base/errors.h"
 #include "os/termination_signals.h"
+#include "unique_handle_win.h"
 
 namespace pinchart {
 
@@ -28,7 +29,7 @@ struct ReplacementFile::State {
     std::wstring temporary;    // full path of the hidden file
     bool replaces = false;     // a file of that name existed when checked
     DWORD attributes = 0;      // the existing file's attributes
-    HANDLE file = INVALID_HANDLE_VALUE;
+    UniqueHandle file;
     bool temporary_exists = false;
 
     [[noreturn]] void Fail(DWORD error) const { throw EFCreateError(chart, static_cast<int>(error)); }
@@ -114,17 +115,19 @@ ReplacementFile::ReplacementFile(const fs::path& destination, std::optional<File
     // A plain overwrite opens the existing file for writing: whatever would
     // refuse that (a read-only file, a folder, a file locked by another
     // program) refuses the replacement too, before anything is written.
-    const HANDLE probe = CreateFileW(s.destination.c_str(), GENERIC_WRITE | DELETE,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (probe != INVALID_HANDLE_VALUE) {
+    UniqueHandle probe(CreateFileW(s.destination.c_str(), GENERIC_WRITE | DELETE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (probe.valid()) {
         BY_HANDLE_FILE_INFORMATION info{};
-        const bool known = GetFileInformationByHandle(probe, &info) != 0;
+        const bool known = GetFileInformationByHandle(probe.get(), &info) != 0;
         const DWORD error = GetLastError();
         // A link in the chart's place is followed, as an overwrite follows
         // it: the file it leads to is replaced and the link stays.
-        if (std::wstring reached = FinalPathOf(probe); known && !reached.empty()) s.destination = std::move(reached);
-        CloseHandle(probe);
+        if (std::wstring reached = FinalPathOf(probe.get()); known && !reached.empty()) {
+            s.destination = std::move(reached);
+        }
+        probe.Close();
         if (!known) s.Fail(error);
         const FileIdentity identity{info.dwVolumeSerialNumber,
                                     (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
@@ -143,23 +146,23 @@ ReplacementFile::ReplacementFile(const fs::path& destination, std::optional<File
     const HeldTerminationSignals held;
     for (unsigned attempt = 0;; ++attempt) {
         s.temporary = TemporaryName(s.destination, attempt);
-        s.file = CreateFileW(s.temporary.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                             FILE_ATTRIBUTE_HIDDEN, nullptr);
-        if (s.file != INVALID_HANDLE_VALUE) break;
+        s.file = UniqueHandle(CreateFileW(s.temporary.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                          FILE_ATTRIBUTE_HIDDEN, nullptr));
+        if (s.file.valid()) break;
         const DWORD error = GetLastError();
         if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt == 100) s.Fail(error);
     }
     s.temporary_exists = true;
     // Where the file system cannot mark it, only the console handler's wait
     // and the destructor stand between an interrupted run and a stray file.
-    SetDeleteOnClose(s.file, true);
+    SetDeleteOnClose(s.file.get(), true);
 }
 
 ReplacementFile::~ReplacementFile() {
     State& s = *state_;
-    if (s.file != INVALID_HANDLE_VALUE) {
-        SetDeleteOnClose(s.file, true);
-        CloseHandle(s.file);
+    if (s.file.valid()) {
+        SetDeleteOnClose(s.file.get(), true);
+        s.file.Close();
     } else {
         s.RemoveTemporary();
     }
@@ -170,7 +173,7 @@ void ReplacementFile::Write(std::span<const std::uint8_t> bytes) {
     while (!bytes.empty()) {
         const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), DWORD{1} << 30));
         DWORD wrote = 0;
-        if (!WriteFile(s.file, bytes.data(), want, &wrote, nullptr) || wrote == 0) throw EWriteError();
+        if (!WriteFile(s.file.get(), bytes.data(), want, &wrote, nullptr) || wrote == 0) throw EWriteError();
         bytes = bytes.subspan(wrote);
     }
 }
@@ -180,14 +183,14 @@ void ReplacementFile::Commit() {
     const HeldTerminationSignals held;
     // The attributes the file will show: the old file's, or a new file's.
     const DWORD shown = s.replaces ? (s.attributes & ~DWORD{FILE_ATTRIBUTE_DIRECTORY}) : FILE_ATTRIBUTE_ARCHIVE;
-    SetAttributes(s.file, shown == 0 ? FILE_ATTRIBUTE_NORMAL : shown);
-    if (!SetDeleteOnClose(s.file, false)) {
+    SetAttributes(s.file.get(), shown == 0 ? FILE_ATTRIBUTE_NORMAL : shown);
+    if (!SetDeleteOnClose(s.file.get(), false)) {
         // Still marked: it would vanish on close. Nothing to put in place.
         const DWORD error = GetLastError();
         if (error != ERROR_INVALID_PARAMETER && error != ERROR_NOT_SUPPORTED) throw EWriteError();
     }
     // A failing close can be the first report of a write that did not reach the disk.
-    const BOOL closed = CloseHandle(std::exchange(s.file, INVALID_HANDLE_VALUE));
+    const bool closed = s.file.Close();
     // From here a failure removes the complete hidden file before the held
     // events are let through, so none of them can leave it behind.
     if (!closed) {

@@ -6,7 +6,6 @@
 
 #include "os/termination_signals.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <pthread.h>

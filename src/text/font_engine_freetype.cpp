@@ -22,8 +22,8 @@
 #include "freetype_handles.h"
 #include "freetype_metrics.h"
 #include "os/headroom.h"
+#include "os/regular_file_posix.h"
 #include "os/stack_room_posix.h"
-#include "text/face_bytes.h"
 #include "utf8.h"
 
 namespace pinchart {
@@ -46,6 +46,8 @@ constexpr std::size_t kFontconfigMatchBytes = std::size_t{1} << 20;
 constexpr std::size_t kFontconfigStackBytes = std::size_t{512} << 10;
 // A configuration folder, the file being read in it, and includes nested below.
 constexpr int kFontconfigDescriptors = 8;
+// No face file comes near this; a larger file is not taken as one.
+constexpr std::int64_t kMaxFaceBytes = std::int64_t{1} << 30;
 
 std::int32_t ClampWidth(std::int64_t value) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, -kMaxTextWidth, kMaxTextWidth));
@@ -174,7 +176,7 @@ const FaceMatch& FontEngine::Impl::Match(const FontRequest& request) {
 FaceFile& FontEngine::Impl::Open(const std::string& path, int index, std::string_view family) {
     auto key = std::make_pair(path, index);
     if (const auto found = files.find(key); found != files.end()) return found->second;
-    auto bytes = ReadFaceFile(path);
+    auto bytes = ReadRegularFile(path, kMaxFaceBytes);
     if (!bytes) throw CannotLoad(family);
     FT_Face raw = nullptr;
     const FT_Error error = FT_New_Memory_Face(library.get(), bytes->data(), static_cast<FT_Long>(bytes->size()), index, &raw);

@@ -40,7 +40,7 @@ public:
     EInvalidGraphic();
 };
 
-// A read ran past the end of the data.
+// A read failed, or ran past the end of the data.
 class EReadError : public Exception {
 public:
     EReadError();
@@ -75,21 +75,6 @@ class EFontError : public Exception {
 public:
     explicit EFontError(std::string message);
 };
-
-// The absolute path with "." and ".." steps resolved, as failure lines name
-// it, in UTF-8: each control character and each byte outside a well-formed
-// UTF-8 character shown as '?' (see TerminalText).
-std::string FullPath(const std::filesystem::path& file);
-
-// The system's description of an error code, without trailing blanks,
-// line breaks and full stops.
-std::string SystemErrorText(int error_code);
-
-// A description with its trailing blanks, line breaks and full stops taken off.
-std::string TrimmedReason(std::string text);
-
-// The absolute path as the system makes it, "." and ".." resolved, in UTF-8.
-std::string AbsolutePath(const std::filesystem::path& file);
 
 // The system's code for memory that it cannot give: ENOMEM on Linux,
 // ERROR_NOT_ENOUGH_MEMORY on Windows.
