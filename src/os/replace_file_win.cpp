@@ -226,8 +226,8 @@ void ReplacementFile::Commit() {
             return;
         }
         // Where the old chart is gone, the hidden file is now the only copy, so it stays.
-        const bool old_gone = GetFileAttributesW(s.destination.c_str()) == INVALID_FILE_ATTRIBUTES;
-        if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT && old_gone) {
+        if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT &&
+            GetFileAttributesW(s.destination.c_str()) == INVALID_FILE_ATTRIBUTES) {
             s.temporary_exists = false;
             s.Fail(error);
         }
