@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "base/errors.h"
-#include "unique_handle_win.h"
+#include "unique_handle.h"
 
 namespace pinchart {
 

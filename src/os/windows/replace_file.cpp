@@ -17,7 +17,7 @@
 
 #include "base/errors.h"
 #include "os/termination_signals.h"
-#include "unique_handle_win.h"
+#include "unique_handle.h"
 
 namespace pinchart {
 

@@ -21,11 +21,11 @@
 #include <utility>
 
 #include "base/errors.h"
-#include "carried_attributes_posix.h"
+#include "carried_attributes.h"
 #include "os/termination_signals.h"
-#include "proc_fd_posix.h"
-#include "removal_on_signal_posix.h"
-#include "replace_destination_posix.h"
+#include "proc_fd.h"
+#include "removal_on_signal.h"
+#include "replace_destination.h"
 #include "unique_fd.h"
 
 namespace pinchart {

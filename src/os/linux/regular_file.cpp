@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "open_for_reading_posix.h"
+#include "open_for_reading.h"
 
 namespace pinchart {
 

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <csignal>
 
-#include "removal_on_signal_posix.h"
+#include "removal_on_signal.h"
 
 namespace pinchart {
 

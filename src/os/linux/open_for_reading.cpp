@@ -2,14 +2,14 @@
 // without blocking while the lease is broken; it is then opened again, this
 // time waiting (see OpenPastLease). Without /proc the refusal stands.
 
-#include "open_for_reading_posix.h"
+#include "open_for_reading.h"
 
 #include <fcntl.h>
 
 #include <cerrno>
 #include <utility>
 
-#include "proc_fd_posix.h"
+#include "proc_fd.h"
 
 namespace pinchart {
 

@@ -1,7 +1,7 @@
 // The owner and group first, so that an access list set afterwards is the
 // new owner's; the permission bits last, since they set an access list's mask.
 
-#include "carried_attributes_posix.h"
+#include "carried_attributes.h"
 
 #include <sys/xattr.h>
 #include <unistd.h>

@@ -9,7 +9,7 @@
 #include <cerrno>
 
 #include "base/errors.h"
-#include "open_for_reading_posix.h"
+#include "open_for_reading.h"
 
 namespace pinchart {
 

@@ -1,4 +1,4 @@
-#include "proc_fd_posix.h"
+#include "proc_fd.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -3,7 +3,7 @@
 // Then the file's own folder and name are found, first as the name was
 // given, else as /proc names the open file.
 
-#include "replace_destination_posix.h"
+#include "replace_destination.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,7 +16,7 @@
 
 #include "base/errors.h"
 #include "os/termination_signals.h"
-#include "proc_fd_posix.h"
+#include "proc_fd.h"
 
 namespace pinchart {
 

@@ -1,0 +1,8 @@
+# Linux: the system layer's Linux calls, text through fontconfig and FreeType.
+set(PINCHART_OS_PARTS linux)
+set(PINCHART_TEXT_BACKEND freetype)
+set(PINCHART_TEST_SUPPORT posix)
+
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
