@@ -10,6 +10,7 @@
 
 #include "base/errors.h"
 #include "open_for_reading.h"
+#include "posix/identity_of.h"
 
 namespace pinchart {
 
@@ -26,7 +27,7 @@ BaseFile::BaseFile(const std::filesystem::path& file) {
     if (::fstat(fd.get(), &st) != 0) throw EFOpenError(file, errno);
     if (!S_ISREG(st.st_mode)) throw EFOpenError(file, S_ISDIR(st.st_mode) ? EISDIR : ENODEV);
     size_ = static_cast<std::uint64_t>(st.st_size);
-    identity_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    identity_ = IdentityOf(st);
     handle_ = fd.Release();
 }
 

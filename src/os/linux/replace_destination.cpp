@@ -17,6 +17,7 @@
 #include "base/errors.h"
 #include "os/termination_signals.h"
 #include "proc_fd.h"
+#include "posix/identity_of.h"
 
 namespace pinchart {
 
@@ -27,7 +28,7 @@ namespace fs = std::filesystem;
 // The name can change under a run; give up after a few tries.
 constexpr int kAttempts = 4;
 
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+bool SameFile(const struct stat& a, const struct stat& b) { return IdentityOf(a) == IdentityOf(b); }
 
 fs::path FolderOf(const fs::path& file) { return file.parent_path().empty() ? fs::path(".") : file.parent_path(); }
 

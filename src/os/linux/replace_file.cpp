@@ -27,6 +27,7 @@
 #include "removal_on_signal.h"
 #include "replace_destination.h"
 #include "unique_fd.h"
+#include "posix/identity_of.h"
 
 namespace pinchart {
 
@@ -137,10 +138,6 @@ bool IsMountPoint(int file) {
     struct statx st {};
     return ::statx(file, "", AT_EMPTY_PATH, 0, &st) == 0 && (st.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 &&
            (st.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
-}
-
-FileIdentity IdentityOf(const struct stat& st) {
-    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 }  // namespace

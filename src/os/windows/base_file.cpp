@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "base/errors.h"
+#include "identity_of.h"
 #include "unique_handle.h"
 
 namespace pinchart {
@@ -29,7 +30,7 @@ BaseFile::BaseFile(const std::filesystem::path& file) {
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(h.get(), &info)) throw EFOpenError(file, static_cast<int>(GetLastError()));
     size_ = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
-    identity_ = {info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+    identity_ = IdentityOf(info);
     handle_ = reinterpret_cast<std::intptr_t>(h.Release());
 }
 

@@ -17,6 +17,7 @@
 
 #include "base/errors.h"
 #include "os/termination_signals.h"
+#include "identity_of.h"
 #include "unique_handle.h"
 
 namespace pinchart {
@@ -129,8 +130,7 @@ ReplacementFile::ReplacementFile(const fs::path& destination, std::optional<File
         }
         probe.Close();
         if (!known) s.Fail(error);
-        const FileIdentity identity{info.dwVolumeSerialNumber,
-                                    (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+        const FileIdentity identity = IdentityOf(info);
         if (kept && *kept == identity) throw EFCreateError(s.chart, std::string(kIsTheSourceReason));
         // Refused as Windows refuses to open it for writing, also where the
         // process could (an administrator's backup rights, or root under Wine).
