@@ -11,8 +11,8 @@ cat <<'END'
 Building and running every test. Where they are missing, this installs from Debian's packages what
 the program needs (g++, CMake, Ninja, FreeType, fontconfig, DejaVu fonts), what the tests need
 (GoogleTest, clang, two more font packages, groff, mandoc, man-db) and, for the Windows stage,
-MinGW-w64, Wine and zip. It takes about 4 minutes on 15 cores, plus the downloads on a fresh
-machine.
+MinGW-w64, Wine and zip: about 400 MB to download on a minimal Debian. It takes about 4 minutes
+on 15 cores, plus the downloads on a fresh machine.
 END
 scripts/setup-tests.sh
 jobs="$(nproc)"
