@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Builds pinchart and makes the two charts from the sample picture. The
-# program runs in build/sample-run/work, so the charts land in build/sample-run.
+# Builds pinchart, without its tests, and makes the two charts from the sample
+# picture. It installs only what building and running the program needs. The
+# program runs in build-sample/sample-run/work, so the charts land in
+# build-sample/sample-run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
-cmake -S . -B build -G Ninja >/dev/null
-cmake --build build --target pinchart
+cmake -S . -B build-sample -G Ninja -DPINCHART_TESTS=OFF >/dev/null
+cmake --build build-sample --target pinchart
 
-run=build/sample-run
+run=build-sample/sample-run
 mkdir -p "$run/work"
 cp sample/Tarvelin.bmp "$run/work/"
 (cd "$run/work" && ../../pinchart)

@@ -7,7 +7,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup.sh
+cat <<'END'
+Building and running every test. Where they are missing, this installs from Debian's packages what
+the program needs (g++, CMake, Ninja, FreeType, fontconfig, DejaVu fonts), what the tests need
+(GoogleTest, clang, two more font packages, groff, mandoc, man-db) and, for the Windows stage,
+MinGW-w64, Wine and zip: about 400 MB to download on a minimal Debian. It takes about 4 minutes
+on 15 cores, plus the downloads on a fresh machine.
+END
+scripts/setup-tests.sh
 jobs="$(nproc)"
 
 # Runs a command with its output in a log, shown only when it fails.
