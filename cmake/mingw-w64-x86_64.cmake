@@ -14,9 +14,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # The oldest Windows that the programs run on: Vista (6.0), the first with
-# GetFinalPathNameByHandleW and SetFileInformationByHandle, which the program
-# calls, and with the slim reader/writer locks and GetTickCount64, which the
-# threads library calls. The headers then declare nothing newer, and each
+# GetFinalPathNameByHandleW, SetFileInformationByHandle and the slim
+# reader/writer locks, which the program calls, and with GetTickCount64, which
+# the threads library calls. The headers then declare nothing newer, and each
 # program's header names that version.
 set(PINCHART_WINDOWS_VERSION 6.0)
 set(CMAKE_C_FLAGS_INIT "-D_WIN32_WINNT=0x0600")

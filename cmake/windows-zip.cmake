@@ -1,9 +1,9 @@
 # The Windows program's zip: pinchart.exe, a short text on how to run it and
 # the licence (which must travel with every copy). The program is checked
-# first (packaging/windows/check-exe.sh). The same sources give the same zip:
-# the entries go in a fixed order, with fixed modes, with no owner or extra
-# times (zip -X), and with the time of SOURCE_DATE_EPOCH or else of the last
-# commit, spelt in UTC.
+# first (packaging/windows/check-exe.sh). The same sources give the same zip
+# (scripts/pack-zip.sh), its entries with the time of SOURCE_DATE_EPOCH, or
+# else of the last commit, or outside a repository of the files.
+# Found here so that a machine without zip fails at the configure step.
 find_program(PINCHART_ZIP zip REQUIRED)
 find_program(PINCHART_OBJDUMP x86_64-w64-mingw32-objdump REQUIRED)
 set(PINCHART_ZIP_NAME pinchart-${PROJECT_VERSION}-windows-x86_64)
@@ -18,26 +18,17 @@ if(NOT PINCHART_ZIP_TIME)
   execute_process(COMMAND git log -1 --format=%ct WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
                   OUTPUT_VARIABLE PINCHART_ZIP_TIME OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 endif()
-# Outside a repository, the entries keep the times of the files.
-set(PINCHART_ZIP_TOUCH)
-if(PINCHART_ZIP_TIME)
-  set(PINCHART_ZIP_TOUCH COMMAND touch -d @${PINCHART_ZIP_TIME} ${PINCHART_ZIP_FILES})
-endif()
 
 add_custom_command(
   OUTPUT ${PROJECT_BINARY_DIR}/${PINCHART_ZIP_NAME}.zip
   COMMAND ${PROJECT_SOURCE_DIR}/packaging/windows/check-exe.sh $<TARGET_FILE:pinchart> ${PINCHART_OBJDUMP}
           ${CMAKE_RC_COMPILER} ${PINCHART_WINDOWS_VERSION} ${PROJECT_VERSION}
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:pinchart> pinchart.exe
-  COMMAND chmod 0755 pinchart.exe
-  COMMAND chmod 0644 README.txt LICENSE.txt
-  ${PINCHART_ZIP_TOUCH}
-  COMMAND ${CMAKE_COMMAND} -E rm -f ${PROJECT_BINARY_DIR}/${PINCHART_ZIP_NAME}.zip
-  COMMAND ${CMAKE_COMMAND} -E env TZ=UTC0 ${PINCHART_ZIP} -X -q ${PROJECT_BINARY_DIR}/${PINCHART_ZIP_NAME}.zip
-          ${PINCHART_ZIP_FILES}
+  COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${PINCHART_ZIP_TIME}
+          ${PROJECT_SOURCE_DIR}/scripts/pack-zip.sh ${PROJECT_BINARY_DIR}/${PINCHART_ZIP_NAME}.zip ${PINCHART_ZIP_FILES}
   WORKING_DIRECTORY ${PINCHART_ZIP_STAGE}
   DEPENDS pinchart ${PINCHART_ZIP_STAGE}/README.txt ${PINCHART_ZIP_STAGE}/LICENSE.txt
-          ${PROJECT_SOURCE_DIR}/packaging/windows/check-exe.sh
+          ${PROJECT_SOURCE_DIR}/packaging/windows/check-exe.sh ${PROJECT_SOURCE_DIR}/scripts/pack-zip.sh
   COMMENT "Checking pinchart.exe and packing ${PINCHART_ZIP_NAME}.zip"
   VERBATIM)
 add_custom_target(windows_zip ALL DEPENDS ${PROJECT_BINARY_DIR}/${PINCHART_ZIP_NAME}.zip)
