@@ -39,6 +39,10 @@ if [ "${version%-*}" != "$project_version" ]; then
     exit 1
 fi
 arch="$(dpkg-architecture -qDEB_HOST_ARCH)"
+# The package's file times come from the changelog's entry, whatever time the
+# caller gives the other release files.
+SOURCE_DATE_EPOCH="$(dpkg-parsechangelog -S Timestamp)"
+export SOURCE_DATE_EPOCH
 
 # dpkg-buildpackage leaves its results beside the tree it builds, so the
 # tree is a copy inside build-deb/, without the builds and the repository.
@@ -47,7 +51,8 @@ tree="$out/pinchart-$version"
 rm -rf "$out"
 mkdir -p "$tree"
 tar --exclude=./.git --exclude='./build*' -cf - . | tar -xf - -C "$tree"
-(cd "$tree" && dpkg-buildpackage -b -us -uc -jauto) >"$out/build.log" 2>&1 || {
+# As many jobs as CMake's builds take, where CMAKE_BUILD_PARALLEL_LEVEL says.
+(cd "$tree" && dpkg-buildpackage -b -us -uc -j"${CMAKE_BUILD_PARALLEL_LEVEL:-auto}") >"$out/build.log" 2>&1 || {
     tail -n 60 "$out/build.log"
     echo "The package build failed (log: $out/build.log)."
     exit 1
