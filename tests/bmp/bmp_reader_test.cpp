@@ -122,31 +122,6 @@ TEST(BmpReaderTest, ReadsEveryHeaderFormAndDepthInItsOwnFormat) {
 // Seven columns of 8 bits, two rows: a stride of 8 with one padding byte.
 InfoFields Small8Bit() { return {.width = 7, .height = 2, .bit_count = 8}; }
 
-TEST(BmpReaderTest, ColorsUsedSetsTheTableLength) {
-    InfoFields f = Small8Bit();
-    f.colors_used = 3;
-    const auto rows = PatternRows(16);
-    const Dib dib = ReadBmp(BmpBuilder().FileHeader().InfoHeader(f).Table(Grays(3)).Pixels(rows).Build());
-    EXPECT_EQ(dib.palette, Grays(3));
-    EXPECT_EQ(Bytes(dib.pixels.bytes()), rows);
-}
-
-TEST(BmpReaderTest, TableOfDeepPictureIsReadPastAndDropped) {
-    const InfoFields f{.width = 2, .height = 2, .bit_count = 24, .colors_used = 2};
-    const auto rows = PatternRows(16);
-    const Dib dib = ReadBmp(BmpBuilder().FileHeader().InfoHeader(f).Table(Grays(2)).Pixels(rows).Build());
-    EXPECT_TRUE(dib.palette.empty());
-    EXPECT_EQ(Bytes(dib.pixels.bytes()), rows);
-}
-
-TEST(BmpReaderTest, SixteenBitsWithoutBitFieldsKeepNoMasks) {
-    InfoFields f{.size = 56, .width = 2, .height = 1, .bit_count = 16};
-    f.masks = {0x7C00, 0x03E0, 0x001F, 0};
-    const Dib dib = ReadBmp(BmpBuilder().FileHeader().InfoHeader(f).Pixels(PatternRows(4)).Build());
-    EXPECT_EQ(dib.compression, kBiRgb);
-    EXPECT_EQ(dib.masks, (std::array<std::uint32_t, 3>{}));
-}
-
 TEST(BmpReaderTest, PixelsStartRightAfterTheTableWhenTheOffsetCannotBeBelieved) {
     const auto rows = PatternRows(16);
     // Before the end of the headers, at the end of the file (the whole table
@@ -171,16 +146,19 @@ std::vector<std::uint8_t> Padded(std::vector<std::uint8_t> bytes, std::size_t si
     return bytes;
 }
 
-struct OffsetCase {
+struct LayoutCase {
     const char* name;
     std::vector<std::uint8_t> bytes;
     std::vector<RgbQuad> table;
-    std::vector<std::uint8_t> pixels;
+    std::vector<std::uint8_t> pixels;  // none: the empty picture
+    std::array<std::uint32_t, 3> masks{};
 };
 
-// Files whose pixel offset is believed: it lies inside the file and at or
-// after the table's end, and a table of no stated length stops there.
-std::vector<OffsetCase> OffsetCases() {
+// Where the table ends and the pixels start. The pixel offset is believed
+// where it lies inside the file and at or after the table's end, and a table
+// of no stated length stops there; a counted table that reaches past the
+// offset is read whole, and the offset is ignored.
+std::vector<LayoutCase> LayoutCases() {
     const auto rows = PatternRows(16);
     const std::vector<std::uint8_t> junk{2, 5, 2, 5, 2, 5};  // as run lengths: two runs of index 5
     InfoFields counted = Small8Bit();
@@ -189,6 +167,8 @@ std::vector<OffsetCase> OffsetCases() {
     const InfoFields rle8{.width = 4, .height = 2, .bit_count = 8, .compression = kBiRle8};
     const InfoFields rle4{.width = 4, .height = 1, .bit_count = 4, .compression = kBiRle4};
     const std::vector<std::uint8_t> rle8_data{4, 7, 0, 0, 4, 9, 0, 1}, rle4_data{4, 0x12, 0, 1};
+    InfoFields sixteen_bits{.size = 56, .width = 2, .height = 1, .bit_count = 16};
+    sixteen_bits.masks = {0x7C00, 0x03E0, 0x001F, 0};
     const auto core8 = [](std::size_t stored) { return BmpBuilder().FileHeader().CoreHeader(7, 2, 8).Table(Grays(stored), 3); };
     return {
         {"GapAfterTheFullTable",
@@ -220,28 +200,39 @@ std::vector<OffsetCase> OffsetCases() {
         {"Rle4AfterAGap",
          BmpBuilder().FileHeader().InfoHeader(rle4).Table(Grays(16)).Bytes(junk).Pixels(rle4_data).Build(),
          Grays(16), {0x12, 0x12, 0, 0}},
+        {"ColorsUsedSetsTheTableLength",
+         BmpBuilder().FileHeader().InfoHeader(counted).Table(Grays(3)).Pixels(rows).Build(), Grays(3), rows},
+        {"OffsetInsideACountedTable",
+         BmpBuilder().FileHeader(14 + 40 + 8).InfoHeader(counted).Table(Grays(3)).Pixels(rows).Build(), Grays(3),
+         rows},
+        {"TableOfADeepPictureIsReadPastAndDropped",
+         BmpBuilder().FileHeader().InfoHeader({.width = 2, .height = 2, .bit_count = 24, .colors_used = 2})
+             .Table(Grays(2)).Pixels(rows).Build(),
+         {}, rows},
+        // Masks inside a long header count only with bit fields.
+        {"SixteenBitsWithoutBitFieldsKeepNoMasks",
+         BmpBuilder().FileHeader().InfoHeader(sixteen_bits).Pixels(PatternRows(4)).Build(), {}, PatternRows(4)},
+        {"BytesAfterThePixelDataAreIgnored",
+         BmpBuilder().FileHeader().InfoHeader(Small8Bit()).Table(Grays(256)).Pixels(rows).Bytes({9, 9, 9}).Build(),
+         Grays(256), rows},
+        {"NoBytesGiveTheEmptyPicture", {}, {}, {}},
     };
 }
 
-TEST(BmpReaderTest, PixelsStartAtABelievedOffset) {
-    for (const OffsetCase& c : OffsetCases()) {
-        SCOPED_TRACE(c.name);
-        const Dib dib = ReadBmp(c.bytes);
-        EXPECT_EQ(dib.palette, c.table);
-        EXPECT_EQ(Bytes(dib.pixels.bytes()), c.pixels);
+// Each case read from its bytes and from a file of them.
+TEST(BmpReaderTest, TableAndPixelsLieWhereTheHeadersSay) {
+    const test::ScratchDir dir;
+    for (const LayoutCase& c : LayoutCases()) {
+        test::WriteFileBytes(dir / "p.bmp", c.bytes);
+        for (const bool from_file : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (from_file ? ", from a file" : ""));
+            const Dib dib = from_file ? ReadBmpFile(dir / "p.bmp") : ReadBmp(c.bytes);
+            EXPECT_EQ(dib.Empty(), c.pixels.empty());
+            EXPECT_EQ(dib.palette, c.table);
+            EXPECT_EQ(Bytes(dib.pixels.bytes()), c.pixels);
+            EXPECT_EQ(dib.masks, c.masks);
+        }
     }
-}
-
-// The offset, not the table, says where the pixels start: a counted table
-// that reaches past it is read whole, and the offset is ignored.
-TEST(BmpReaderTest, OffsetInsideACountedTableIsIgnored) {
-    InfoFields f = Small8Bit();
-    f.colors_used = 3;
-    const auto rows = PatternRows(16);
-    const auto bytes = BmpBuilder().FileHeader(14 + 40 + 8).InfoHeader(f).Table(Grays(3)).Pixels(rows).Build();
-    const Dib dib = ReadBmp(bytes);
-    EXPECT_EQ(dib.palette, Grays(3));
-    EXPECT_EQ(Bytes(dib.pixels.bytes()), rows);
 }
 
 TEST(BmpReaderTest, ImageSizeOfUncompressedPictureIsNotUsed) {
@@ -437,21 +428,6 @@ TEST(BmpReaderTest, SpareBitsOfAShortFileAreThoseOfThePixelsItHolds) {
     EXPECT_FALSE(ReadBmp(BmpBuilder().FileHeader().InfoHeader(deep).Pixels(PatternRows(8, 0xFF)).Build()).spare_bits_set);
 }
 
-TEST(BmpReaderTest, BytesAfterThePixelDataAreIgnored) {
-    const auto rows = PatternRows(16);
-    const auto bytes =
-        BmpBuilder().FileHeader().InfoHeader(Small8Bit()).Table(Grays(256)).Pixels(rows).Bytes({9, 9, 9}).Build();
-    EXPECT_EQ(Bytes(ReadBmp(bytes).pixels.bytes()), rows);
-}
-
-TEST(BmpReaderTest, EmptyInputGivesEmptyPicture) {
-    const Dib dib = ReadBmp({});
-    EXPECT_TRUE(dib.Empty());
-    EXPECT_EQ(dib.width, 0);
-    EXPECT_EQ(dib.height, 0);
-    EXPECT_EQ(dib.pixels.size(), 0u);
-}
-
 // ---- Files that must be refused ----
 
 // A picture of the given header with its default table and a few pixel bytes:
@@ -559,12 +535,6 @@ TEST(BmpReaderTest, FileReadsLikeItsBytes) {
     EXPECT_EQ(dib.height, -2);
     EXPECT_EQ(dib.masks, (std::array<std::uint32_t, 3>{0xFF0000, 0xFF00, 0xFF}));
     EXPECT_EQ(Bytes(dib.pixels.bytes()), rows);
-}
-
-TEST(BmpReaderTest, ZeroByteFileGivesEmptyPicture) {
-    const test::ScratchDir dir;
-    test::WriteFileBytes(dir / "empty.bmp", {});
-    EXPECT_TRUE(ReadBmpFile(dir / "empty.bmp").Empty());
 }
 
 TEST(BmpReaderTest, FileFailuresMatchTheBytesFailures) {

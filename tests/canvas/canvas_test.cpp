@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <vector>
 
 #include "support/picture_support.h"
 
@@ -191,20 +192,46 @@ TEST(Canvas, TextHeightIsOneCellTallerThanTheEm) {
     EXPECT_EQ(canvas.TextWidth(""), 0);
 }
 
+// Underline and strike-out each add bars across the text's advance and
+// change nothing else of the plain text: the underline below its glyphs, the
+// strike-out through them. Both styles at once give both.
 TEST(Canvas, UnderlineAndStrikeOutDrawBarsAcrossTheText) {
-    Dib plain = PlainPicture(60, 30), underlined = PlainPicture(60, 30);
-    TCanvas plain_canvas(plain), canvas(underlined);
-    plain_canvas.TextOut(2, 2, "ab");
-    canvas.Font.SetStyle({fsUnderline, fsStrikeOut});
-    canvas.TextOut(2, 2, "ab");
-    const std::int32_t w = canvas.TextWidth("ab");
-    std::int32_t full_rows = 0;
-    for (std::int32_t y = 2; y < 2 + canvas.TextHeight("ab"); ++y) {
-        bool full = true;
-        for (std::int32_t x = 2; x < 2 + w; ++x) full = full && ColorAt(underlined, x, y) == clBlack;
-        full_rows += full;
-    }
-    EXPECT_GE(full_rows, 2);
+    const auto written = [](TFontStyles style) {
+        Dib picture = PlainPicture(60, 30);
+        TCanvas canvas(picture);
+        canvas.Font.SetStyle(style);
+        canvas.TextOut(2, 2, "ab");
+        return picture;
+    };
+    Dib plain = written({});
+    const std::int32_t w = TCanvas(plain).TextWidth("ab");
+    // The rows where `styled` differs from the plain text, each checked to be
+    // a black bar from the text's left edge to its advance.
+    const auto bar_rows = [&](Dib& styled) {
+        std::vector<std::int32_t> rows;
+        for (std::int32_t y = 0; y < 30; ++y) {
+            bool differs = false;
+            for (std::int32_t x = 0; x < 60; ++x) differs = differs || ColorAt(styled, x, y) != ColorAt(plain, x, y);
+            if (!differs) continue;
+            rows.push_back(y);
+            for (std::int32_t x = 0; x < 60; ++x) {
+                const bool on_bar = x >= 2 && x < 2 + w;
+                EXPECT_EQ(ColorAt(styled, x, y), on_bar ? clBlack : ColorAt(plain, x, y)) << x << ", " << y;
+            }
+        }
+        return rows;
+    };
+    Dib underlined = written({fsUnderline}), struck = written({fsStrikeOut}), both = written({fsUnderline, fsStrikeOut});
+    const std::vector<std::int32_t> under = bar_rows(underlined), strike = bar_rows(struck);
+    const Box ink = BoundsOf(plain, 0, 0, 60, 30, clWhite);
+    ASSERT_FALSE(under.empty());
+    ASSERT_FALSE(strike.empty());
+    EXPECT_GE(under.front(), ink.y2);
+    EXPECT_GT(strike.front(), ink.y1);
+    EXPECT_LT(strike.back(), ink.y2 - 1);
+    std::vector<std::int32_t> union_rows = strike;
+    union_rows.insert(union_rows.end(), under.begin(), under.end());
+    EXPECT_EQ(bar_rows(both), union_rows);
 }
 
 // The same shapes in every pixel format and row order give the same picture.

@@ -7,9 +7,11 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "base/utf16.h"
@@ -197,12 +199,33 @@ TEST(TextOnSpareBits, DrawnPixelsGetTheSpareBitsTheBaseSets) {
     }
 }
 
-// Every drawing context and bitmap of a call is freed with it: more calls than
-// a process has system handles (10,000 on Windows, 65,536 under Wine) all draw.
+// How many more GDI objects the process may make: brushes are made until the
+// system refuses one, then freed. GetGuiResources counts the objects in use
+// on Windows, but under Wine it is a stub that returns 0; the room left
+// counts there too.
+std::size_t RoomForGdiObjects() {
+    struct Delete {
+        void operator()(HBRUSH brush) const { DeleteObject(brush); }
+    };
+    std::vector<std::unique_ptr<std::remove_pointer_t<HBRUSH>, Delete>> brushes;
+    while (HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3))) brushes.emplace_back(brush);
+    return brushes.size();
+}
+
+// Every drawing context, bitmap and font of a call is freed with it: the
+// objects in use and the room left are the same before and after more calls
+// than a process has system handles (10,000 on Windows, 65,536 under Wine).
 TEST(TextOnManyCalls, LeaveNoSystemObjectBehind) {
     Dib picture = PictureOf({"Bits24", 24});
     const Placement p{3, 3, "8", 8, {}};
+    // The first call makes what the text engine keeps for the whole run.
+    CanvasTextOut(picture, p);
+    const DWORD in_use = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    const std::size_t room = RoomForGdiObjects();
+    ASSERT_GT(room, 1000u);
     for (int i = 0; i < 70000; ++i) CanvasTextOut(picture, p);
+    EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), in_use);
+    EXPECT_EQ(RoomForGdiObjects(), room);
 }
 
 }  // namespace

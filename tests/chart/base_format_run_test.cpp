@@ -11,6 +11,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bmp/bmp_reader.h"
@@ -256,8 +257,12 @@ TEST_P(BaseFormatRun, ChartsKeepTheFormatAndHoldTheDrawing) {
         EXPECT_EQ(dib.palette, f.table);
 
         struct Place { const char* what; std::int32_t x, y; TColor color; bool text = false; };
-        const std::array<Place, 4> places{{
+        // Pin 16 carries a VVC-only wire: its tracer lies over the cross on
+        // the VVC chart, and the MPI chart shows the cross alone.
+        const bool vvc = std::string_view(chart) == "Tarvelin EU2 VVC.bmp";
+        const std::array<Place, 5> places{{
             {"pin 3's dot", PinX(3), PinY(3) - 9, clSilver},
+            {"pin 16's centre", PinX(16), PinY(16), vvc ? clGray : clBlack},
             {"pin 4's outer disc", PinX(4), PinY(4) - 8, clBlue},
             {"the caption's ground", 20, kHeight - 21, clWhite, true},
             {"the untouched ground", kWidth - 1, 0, kGround},

@@ -24,20 +24,26 @@ TEST(ChartDriver, NamesEachVariantsCaptionAndFile) {
     EXPECT_EQ(FailureLine(EOutOfMemory()), "EOutOfMemory: Out of memory\r\n");
 }
 
-// The caption's white cell starts at x 20 and ends 20 px above the bottom edge.
+// The caption's white cell starts at x 20 and ends 20 px above the bottom
+// edge, and holds the variant's caption as the canvas writes it alone.
 TEST(ChartDriver, CaptionStandsInTheLowerLeftCornerOnAWhiteCell) {
-    for (std::int32_t height : {520, 1000, -700}) {
-        SCOPED_TRACE(height);
-        TBitmap picture;
-        picture.Picture() = PlainPicture(400, height, kGround);
-        DrawCaption(picture, ChartVariant::MPI);
-        TCanvas& canvas = picture.Canvas();
-        const std::int32_t h = canvas.TextHeight("X"), w = canvas.TextWidth("EU3 to EU2 MPI");
-        const std::int32_t bottom = picture.Height() - 20;
-        EXPECT_EQ(BoundsOf(picture.Picture(), 0, 0, 400, picture.Height(), kGround),
-                  (Box{20, bottom - h, 20 + w, bottom}));
-        EXPECT_EQ(canvas.Font.Size(), 20);
-        EXPECT_EQ(canvas.Font.Style(), TFontStyles{fsBold});
+    for (const ChartVariant variant : {ChartVariant::VVC, ChartVariant::MPI}) {
+        for (std::int32_t height : {520, 1000, -700}) {
+            SCOPED_TRACE(testing::Message() << CaptionOf(variant) << ", height " << height);
+            TBitmap picture;
+            picture.Picture() = PlainPicture(400, height, kGround);
+            DrawCaption(picture, variant);
+            TCanvas& canvas = picture.Canvas();
+            const std::int32_t h = canvas.TextHeight("X"), w = canvas.TextWidth(CaptionOf(variant));
+            const std::int32_t bottom = picture.Height() - 20;
+            EXPECT_EQ(BoundsOf(picture.Picture(), 0, 0, 400, picture.Height(), kGround),
+                      (Box{20, bottom - h, 20 + w, bottom}));
+            EXPECT_EQ(test::TextDifference(picture.Picture(), 20, bottom - h, CaptionOf(variant), 20, {fsBold},
+                                           kGround),
+                      "");
+            EXPECT_EQ(canvas.Font.Size(), 20);
+            EXPECT_EQ(canvas.Font.Style(), TFontStyles{fsBold});
+        }
     }
 }
 

@@ -34,6 +34,14 @@ TEST(PinGeometry, GivesTheCentreAndSizeOfEachRunsEnds) {
     }
 }
 
+TEST(PinGeometry, OnlyTheFourLeftmostPinsAreLarge) {
+    for (std::int32_t pin = 1; pin <= kPinCount; ++pin) {
+        SCOPED_TRACE(pin);
+        const bool large = pin == 1 || pin == 2 || pin == 27 || pin == 28;
+        EXPECT_EQ(PinSize(pin), large ? 75 : 45);
+    }
+}
+
 TEST(PinGeometry, AllEightyCentresAreDistinct) {
     std::set<std::pair<std::int32_t, std::int32_t>> centres;
     for (std::int32_t pin = 1; pin <= kPinCount; ++pin) centres.insert({PinX(pin), PinY(pin)});

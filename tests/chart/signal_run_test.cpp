@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -161,7 +162,11 @@ void KilledRun::KillAtRandomMoments(const std::vector<int>& signals, bool unname
             {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"},
         };
     }
-    const unsigned seed = std::random_device{}();
+    // A failure is replayed with its seed in PINCHART_TEST_SEED.
+    const char* given = std::getenv("PINCHART_TEST_SEED");
+    const unsigned seed =
+        given != nullptr ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : std::random_device{}();
+    std::printf("KilledRun seed %u (PINCHART_TEST_SEED=%u replays it)\n", seed, seed);
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     // From the start to a little past the end of a typical run.

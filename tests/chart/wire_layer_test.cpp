@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
+#include <vector>
 
 #include "chart/pin_geometry.h"
 #include "chart/wire_table.h"
@@ -12,6 +15,8 @@
 namespace pinchart {
 namespace {
 
+using test::BoundsOf;
+using test::Box;
 using test::ColorAt;
 using test::PlainPicture;
 
@@ -64,32 +69,81 @@ TEST(WireLayer, OneLetterRowsShowPlainDiscs) {
     for (std::int32_t dx = -11; dx <= 10; ++dx) EXPECT_EQ(ColorAt(chart.picture, PinX(59) + dx, PinY(59)), clBlack);
 }
 
-TEST(WireLayer, MpiChartLeavesTheVvcOnlyPinsAlone) {
-    Chart vvc(ChartVariant::VVC), mpi(ChartVariant::MPI);
+// The colours down the column through a pin's centre, from 15 px above it
+// to 14 px below.
+std::vector<TColor> ColumnThrough(Dib& picture, std::int32_t pin) {
+    std::vector<TColor> colors;
+    for (std::int32_t y = PinY(pin) - 15; y < PinY(pin) + 15; ++y) colors.push_back(ColorAt(picture, PinX(pin), y));
+    return colors;
+}
+
+// What that column shows on a marker of size 1 on a small pin: the halo's
+// white, the outer disc's black rim and main colour, the tracer disc.
+std::vector<TColor> MarkerColumn(const TWire& wire) {
+    const std::pair<std::int32_t, TColor> bands[] = {
+        {1, kGround}, {3, clWhite}, {1, clBlack}, {5, wire.Color}, {10, wire.Tracer},
+        {5, wire.Color}, {1, clBlack}, {3, clWhite}, {1, kGround},
+    };
+    std::vector<TColor> colors;
+    for (const auto& [count, color] : bands) colors.insert(colors.end(), static_cast<std::size_t>(count), color);
+    return colors;
+}
+
+// The wire a chart shows on a pin, if any.
+const TWire* ShownOn(ChartVariant variant, std::int32_t pin) {
     for (const TWire& wire : Wires) {
-        SCOPED_TRACE(wire.Pin);
-        const std::int32_t x = PinX(wire.Pin), y = PinY(wire.Pin);
-        EXPECT_EQ(ColorAt(vvc.picture, x, y), wire.Tracer);
-        EXPECT_EQ(ColorAt(mpi.picture, x, y), wire.MPI ? wire.Tracer : kGround);
-        EXPECT_EQ(ColorAt(mpi.picture, x + 12, y), wire.MPI ? clWhite : kGround);
+        if (wire.Pin == pin && (variant == ChartVariant::VVC || wire.MPI)) return &wire;
+    }
+    return nullptr;
+}
+
+const char* NameOf(ChartVariant variant) { return variant == ChartVariant::VVC ? "VVC" : "MPI"; }
+
+// Each chart marks the pins of its own wires, in each wire's colours, and
+// leaves every other pin, the VVC-only ones on the MPI chart among them, alone.
+TEST(WireLayer, EachChartMarksExactlyItsWiresPins) {
+    for (const ChartVariant variant : {ChartVariant::VVC, ChartVariant::MPI}) {
+        Chart chart(variant);
+        const std::vector<TColor> untouched(30, kGround);
+        for (std::int32_t pin = 1; pin <= kPinCount; ++pin) {
+            SCOPED_TRACE(testing::Message() << NameOf(variant) << ", pin " << pin);
+            const TWire* shown = ShownOn(variant, pin);
+            EXPECT_EQ(ColumnThrough(chart.picture, pin), shown ? MarkerColumn(*shown) : untouched);
+        }
     }
 }
 
+// Each colour code, as the canvas writes it alone, on its white cell centred
+// below the pin, one line of its own height below the pin number; none where
+// the chart leaves the wire out.
 TEST(WireLayer, LabelStandsOneLineBelowThePinNumber) {
-    if (!test::DrawsInTheLinuxFace()) GTEST_SKIP() << "the box is DejaVu Sans's";
-    Chart chart(ChartVariant::VVC, /*with_pins=*/true);
-    TCanvas& canvas = chart.canvas;
-    canvas.Font.SetSize(10);
-    canvas.Font.SetStyle({fsBold});
-    // "UP" is 21 x 15 px, centred on pin 4 at x 455: the box starts at 444.5,
-    // rounded to the even 444.
-    const std::int32_t h = canvas.TextHeight("UP"), w = canvas.TextWidth("UP");
-    ASSERT_EQ(w, 21);
-    const std::int32_t left = 444, top = PinY(4) + 15 + h;
-    EXPECT_EQ(ColorAt(chart.picture, left, top), clWhite);
-    EXPECT_EQ(ColorAt(chart.picture, left + w - 1, top + h - 1), clWhite);
-    EXPECT_EQ(ColorAt(chart.picture, left + w, top + h - 1), kGround);
-    EXPECT_EQ(ColorAt(chart.picture, left, top + h), kGround);
+    for (const ChartVariant variant : {ChartVariant::VVC, ChartVariant::MPI}) {
+        Chart chart(variant, /*with_pins=*/true);
+        TCanvas& canvas = chart.canvas;
+        canvas.Font.SetSize(10);
+        canvas.Font.SetStyle({fsBold});
+        for (const TWire& wire : Wires) {
+            SCOPED_TRACE(testing::Message() << NameOf(variant) << ", pin " << wire.Pin);
+            const long double w = canvas.TextWidth(wire.Name);
+            const std::int32_t h = canvas.TextHeight(wire.Name);
+            const auto left = static_cast<std::int32_t>(std::nearbyint(PinX(wire.Pin) - w / 2));
+            const std::int32_t top = PinY(wire.Pin) + PinSize(wire.Pin) / 3 + h;
+            if (ShownOn(variant, wire.Pin) != nullptr) {
+                EXPECT_EQ(test::TextDifference(chart.picture, left, top, wire.Name, 10, {fsBold}, kGround), "");
+            } else {
+                EXPECT_EQ(BoundsOf(chart.picture, PinX(wire.Pin) - 12, top, PinX(wire.Pin) + 12, top + h, kGround),
+                          Box{});
+            }
+        }
+        // In DejaVu Sans "UP" is 21 px wide, centred on pin 4 at x 455: the
+        // cell starts at 444.5, rounded to the even 444.
+        if (test::DrawsInTheLinuxFace()) {
+            const std::int32_t top = PinY(4) + 15 + canvas.TextHeight("UP");
+            EXPECT_EQ(canvas.TextWidth("UP"), 21);
+            EXPECT_EQ(ColorAt(chart.picture, 444, top), clWhite);
+            EXPECT_EQ(ColorAt(chart.picture, 443, top), kGround);
+        }
+    }
 }
 
 TEST(WireLayer, NeighbouringHalosMeetInWhite) {

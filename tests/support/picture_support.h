@@ -2,10 +2,13 @@
 // Plain pictures to draw on, and their pixels read back as colours or as
 // text masks, for tests of the canvas, the layers and the driver.
 
+#include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "base/color.h"
 #include "bmp/dib.h"
+#include "canvas/canvas.h"
 #include "canvas/pixel_codec.h"
 #include "canvas/settings.h"
 
@@ -57,6 +60,28 @@ inline std::string Mask(Dib& dib, std::int32_t x1, std::int32_t y1, std::int32_t
     return text;
 }
 
+// Where the box of `width` x `height` at (x, y) in `dib` first differs from the
+// same box at (ref_x, ref_y) in `reference`, and in how many pixels; empty
+// when they are equal.
+inline std::string BoxDifference(Dib& dib, std::int32_t x, std::int32_t y, Dib& reference, std::int32_t ref_x,
+                                 std::int32_t ref_y, std::int32_t width, std::int32_t height) {
+    std::string first;
+    std::int32_t count = 0;
+    for (std::int32_t dy = 0; dy < height; ++dy) {
+        for (std::int32_t dx = 0; dx < width; ++dx) {
+            const TColor drawn = ColorAt(dib, x + dx, y + dy), expected = ColorAt(reference, ref_x + dx, ref_y + dy);
+            if (drawn == expected) continue;
+            if (count++ == 0) {
+                char text[96];
+                std::snprintf(text, sizeof text, "(%d, %d) is %06X, not %06X", x + dx, y + dy, unsigned(drawn),
+                              unsigned(expected));
+                first = text;
+            }
+        }
+    }
+    return count == 0 ? std::string() : first + "; " + std::to_string(count) + " pixels differ";
+}
+
 // The smallest box holding every pixel that differs from `ground`; empty when none does.
 struct Box {
     std::int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -76,6 +101,26 @@ inline Box BoundsOf(Dib& dib, std::int32_t x1, std::int32_t y1, std::int32_t x2,
         }
     }
     return any ? box : Box{};
+}
+
+// Whether `dib` shows, at (left, top), `text` as the canvas writes it alone
+// in that font on a white cell, with a frame of `ground` one pixel wide about
+// the cell; empty when it does, else where it differs. Face-independent: the
+// text is measured and drawn by the engine in use.
+inline std::string TextDifference(Dib& dib, std::int32_t left, std::int32_t top, std::string_view text,
+                                  std::int32_t size, TFontStyles style, TColor ground) {
+    Dib probe = PlainPicture(1, 1);
+    TCanvas measure(probe);
+    measure.Font.SetSize(size);
+    measure.Font.SetStyle(style);
+    const std::int32_t width = measure.TextWidth(text) + 2, height = measure.TextHeight(text) + 2;
+    Dib alone = PlainPicture(width, height, ground);
+    TCanvas canvas(alone);
+    canvas.Font.SetSize(size);
+    canvas.Font.SetStyle(style);
+    canvas.Brush.SetColor(clWhite);
+    canvas.TextOut(1, 1, text);
+    return BoxDifference(dib, left - 1, top - 1, alone, 0, 0, width, height);
 }
 
 }  // namespace pinchart::test
