@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "os/access_list_posix.h"
+#include "posix/hidden_file.h"
 
 namespace pinchart {
 
@@ -79,9 +80,7 @@ CarriedAttributes ReadCarriedAttributes(int from, const struct stat& old) {
 
 void ApplyCarriedAttributes(int to, const CarriedAttributes& attributes) {
     const struct stat& old = attributes.old;
-    // A process that may not give the file away leaves it its own.
-    const bool group_kept = ::fchown(to, old.st_uid, old.st_gid) == 0 ||
-                            ::fchown(to, static_cast<uid_t>(-1), old.st_gid) == 0;
+    const bool group_kept = CarryOwnerAndGroup(to, old);
     for (const auto& [name, value] : attributes.extended) {
         ::fsetxattr(to, name.c_str(), value.data(), value.size(), 0);
     }
@@ -98,8 +97,7 @@ void ApplyCarriedAttributes(int to, const CarriedAttributes& attributes) {
         ::fremovexattr(to, kAccessList);
         if (!list.empty()) bits = BitsGrantingNoMore(list, bits);
     }
-    // The new group's members were among the others of the old file.
-    if (!group_kept) bits = (bits & 0707) | ((bits & bits << 3) & 0070);
+    if (!group_kept) bits = WithGroupAsOthers(bits);
     // Last, so that the file is widened only once all else is carried; where
     // this fails it keeps the owner's bits it was made with, or fewer.
     ::fchmod(to, bits);

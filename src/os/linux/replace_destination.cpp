@@ -31,8 +31,6 @@ constexpr int kAttempts = 4;
 
 bool SameFile(const struct stat& a, const struct stat& b) { return IdentityOf(a) == IdentityOf(b); }
 
-fs::path FolderOf(const fs::path& file) { return file.parent_path().empty() ? fs::path(".") : file.parent_path(); }
-
 // A name that does not lead to the file is no failure; a folder that cannot
 // be opened for another reason (no descriptors left) is.
 bool Missing(int error) { return error == ENOENT || error == ENOTDIR; }

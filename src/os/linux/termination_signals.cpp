@@ -1,9 +1,8 @@
-// The signals that end a run from outside: every signal whose default action
-// ends the process, except SIGKILL and the faults a process raises on itself
-// (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT), with every
-// real-time one from 32 on. The C library's mask calls leave out the two it
+// Every signal is held but the faults a process raises on itself (SIGSEGV,
+// SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT) and those no mask holds
+// (SIGKILL, SIGSTOP). The C library's mask calls leave out the two signals it
 // keeps for its threads (32 and 33), so the mask is set with the system call
-// itself; the program has one thread, which no other thread can wait on.
+// itself: the program has one thread, which no other thread waits on.
 
 #include "os/termination_signals.h"
 
@@ -17,15 +16,14 @@ namespace pinchart {
 
 namespace {
 
-constexpr int kSignals[] = {SIGHUP, SIGINT,  SIGQUIT,   SIGPIPE, SIGALRM, SIGTERM, SIGUSR1, SIGUSR2,
-                            SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,  SIGPWR};
-constexpr int kFirstRealTime = 32, kLastSignal = 64;
+constexpr int kFaults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT};
 
 // The kernel's signal set: bit n-1 for signal n.
 constexpr std::uint64_t Held() {
-    std::uint64_t set = 0;
-    for (const int sig : kSignals) set |= std::uint64_t{1} << (sig - 1);
-    for (int sig = kFirstRealTime; sig <= kLastSignal; ++sig) set |= std::uint64_t{1} << (sig - 1);
+    std::uint64_t set = ~std::uint64_t{0};
+    for (const int sig : kFaults) {
+        set &= ~(std::uint64_t{1} << (sig - 1));
+    }
     return set;
 }
 

@@ -53,6 +53,16 @@ void RefuseAllButRegular(const std::filesystem::path& chart, mode_t mode) {
     if (!S_ISREG(mode)) throw EFCreateError(chart, ENXIO);
 }
 
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+    return file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+}
+
+bool CarryOwnerAndGroup(int to, const struct stat& old) {
+    return ::fchown(to, old.st_uid, old.st_gid) == 0 || ::fchown(to, static_cast<uid_t>(-1), old.st_gid) == 0;
+}
+
+std::uint32_t WithGroupAsOthers(std::uint32_t bits) { return (bits & 0707) | ((bits & bits << 3) & 0070); }
+
 void RenameOver(const std::filesystem::path& chart, int folder, const std::string& hidden, const std::string& name) {
     // A folder that comes after this look is still refused by the rename itself.
     struct stat st {};

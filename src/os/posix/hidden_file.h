@@ -2,6 +2,7 @@
 // The calls of a replacement that every POSIX system shares: a hidden file
 // beside the chart, written, flushed and renamed over the old name.
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -30,5 +31,17 @@ void RenameOver(const std::filesystem::path& chart, int folder, const std::strin
 
 // An existing chart's refusal as an overwrite gives it.
 void RefuseAllButRegular(const std::filesystem::path& chart, mode_t mode);
+
+// The folder that holds `file`, "." for a bare name.
+std::filesystem::path FolderOf(const std::filesystem::path& file);
+
+// Gives `to` the owner and group of the file of status `old`, or the group
+// alone where the process may not give a file away; false where the group
+// cannot be kept either.
+bool CarryOwnerAndGroup(int to, const struct stat& old);
+
+// The bits for a file whose group is no longer the old one's: that group's
+// members were among the others, and get no more than the others had.
+std::uint32_t WithGroupAsOthers(std::uint32_t bits);
 
 }  // namespace pinchart
