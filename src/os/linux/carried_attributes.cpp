@@ -93,8 +93,9 @@ void ApplyCarriedAttributes(int to, const CarriedAttributes& attributes) {
     const bool list_kept = !list.empty() && group_kept &&
                            ::fsetxattr(to, kAccessList, list.data(), list.size(), 0) == 0;
     if (!list_kept) {
-        // One that the folder's default list gave the new file is not the old file's.
-        ::fremovexattr(to, kAccessList);
+        // One that the folder's default list gave the new file is not the old
+        // file's; where it stays, the mask the bits set must let no one in.
+        if (::fremovexattr(to, kAccessList) != 0 && errno != ENODATA && errno != ENOTSUP) bits &= 0700;
         if (!list.empty()) bits = BitsGrantingNoMore(list, bits);
     }
     if (!group_kept) bits = WithGroupAsOthers(bits);
