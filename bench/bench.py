@@ -3,12 +3,14 @@
 
 For base pictures of 1700 x 520, 6800 x 2080 and 13600 x 4160 at 24 bits per
 pixel it alternates runs of pinchart, of the floor program (the same bytes read
-twice and written to the two chart files) and of `cat` doing the same, and
-prints the median time of each, the ratios pinchart / floor, and the peak
-memory of pinchart against the picture's pixel bytes. It does so in two modes:
-"replace", where the charts of the previous run are there to be replaced (the
-usual rerun; the floor and `cat` truncate and overwrite them in place), and
-"fresh", where the charts are removed before each run (outside the timing).
+twice and saved as the two charts as durably as pinchart saves them: written
+beside each chart, forced to the device with fdatasync, renamed over it) and
+of `cat` overwriting the charts in place (no flush), and prints the median
+time of each, the ratios pinchart / floor, and the peak memory of pinchart
+against the picture's pixel bytes. It does so in two modes: "replace", where
+the charts of the previous run are there to be replaced (the usual rerun),
+and "fresh", where the charts are removed before each run (outside the
+timing).
 Each command works in a folder of its own, so each replaces its own earlier
 charts; the runs of the three alternate.
 

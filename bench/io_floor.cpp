@@ -1,5 +1,6 @@
-// The I/O floor of a run: reads the base picture twice and writes its bytes to
-// the two chart files, replacing the previous ones, with nothing drawn.
+// The I/O floor of a durable run: reads the base picture twice and saves its
+// bytes as the two charts, each written to a file beside the chart, forced to
+// the device and renamed over the previous one, with nothing drawn.
 // Run in the same folder as pinchart; a large buffer is set up the way pinchart sets up its own.
 
 #include <fcntl.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -28,15 +30,16 @@ bool ReadAll(const char* name, unsigned char*& buffer, size_t& size) {
     return close(fd) == 0;
 }
 
-bool WriteAll(const char* name, const unsigned char* buffer, size_t size) {
-    const int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+bool Save(const char* name, const unsigned char* buffer, size_t size) {
+    const std::string hidden = std::string(name) + ".floor.tmp";
+    const int fd = open(hidden.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     for (size_t done = 0; done < size;) {
         const ssize_t n = write(fd, buffer + done, size - done);
         if (n <= 0) return false;
         done += static_cast<size_t>(n);
     }
-    return close(fd) == 0;
+    return fdatasync(fd) == 0 && close(fd) == 0 && rename(hidden.c_str(), name) == 0;
 }
 
 }  // namespace
@@ -46,7 +49,7 @@ int main() {
     for (const char* chart : charts) {
         unsigned char* buffer = nullptr;
         size_t size = 0;
-        if (!ReadAll("Tarvelin.bmp", buffer, size) || !WriteAll(chart, buffer, size)) {
+        if (!ReadAll("Tarvelin.bmp", buffer, size) || !Save(chart, buffer, size)) {
             std::perror("io_floor");
             return 1;
         }

@@ -1,5 +1,5 @@
-# Linux: the system layer's Linux calls, text through fontconfig and FreeType.
-set(PINCHART_OS_PARTS linux)
+# Linux: the system layer's POSIX calls and its Linux ones, text through fontconfig and FreeType.
+set(PINCHART_OS_PARTS posix linux)
 set(PINCHART_TEXT_BACKEND freetype)
 set(PINCHART_TEST_SUPPORT posix)
 

@@ -1,7 +1,8 @@
 // Whole runs of the built program with a fault part-way through: the base
 // picture vanishing or turning invalid between the passes, a full disk or a
 // file-size limit during a save, no inode left for a chart, standard output
-// gone on a failing run.
+// gone on a failing run, a flush that fails, a folder or FIFO that comes to
+// a chart's name while it is saved.
 // Each run must end with exactly its failure line and exit status 0, leave no
 // partial chart or temporary file, and keep every chart it did not complete.
 
@@ -140,11 +141,13 @@ protected:
         WriteFile(top_ / kMpiName, kEarlierMpi);
     }
 
-    // A run with the shim's fault, or a plain one when `fault` is empty.
-    RunResult Run(const std::string& fault, Stdout out = Stdout::Captured) {
+    // A run with the shim's fault, or a plain one when `fault` and `more` are
+    // empty; `more` sets the shim's other variables.
+    RunResult Run(const std::string& fault, Stdout out = Stdout::Captured,
+                  const std::vector<std::pair<std::string, std::string>>& more = {}) {
         RunOptions options;
         options.out = out;
-        if (fault.empty()) return RunProgram(top_ / "work", options);
+        if (fault.empty() && more.empty()) return RunProgram(top_ / "work", options);
         // A sanitizer runtime wants to be first in the library list; the shim is.
         const char* asan = std::getenv("ASAN_OPTIONS");
         options.environment = {
@@ -152,6 +155,7 @@ protected:
             {"PINCHART_FAULT", fault},
             {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"},
         };
+        options.environment.insert(options.environment.end(), more.begin(), more.end());
         return RunProgram(top_ / "work", options);
     }
 
@@ -241,6 +245,59 @@ TEST_F(FaultRun, NoInodeLeftIsRefusedBeforeWriting) {
     EXPECT_EQ(Vvc(), kEarlierVvc);
     EXPECT_EQ(Mpi(), kEarlierMpi);
     EXPECT_EQ(TopFiles(), kBothChartsAndWork);
+}
+
+// The data that cannot be forced to the device never takes a chart's name.
+TEST_F(FaultRun, FailingFlushKeepsBothEarlierCharts) {
+    for (const bool unnamed_files : {true, false}) {
+        SCOPED_TRACE(unnamed_files ? "unnamed files" : "without unnamed files");
+        Populate();
+        std::vector<std::pair<std::string, std::string>> more{{"PINCHART_FAIL", "fdatasync"}};
+        if (!unnamed_files) more.emplace_back("PINCHART_NO_TMPFILE", "1");
+        const RunResult run = Run("", Stdout::Captured, more);
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_EQ(run.out, kWriteError);
+        EXPECT_EQ(Vvc(), kEarlierVvc);
+        EXPECT_EQ(Mpi(), kEarlierMpi);
+        EXPECT_EQ(TopFiles(), kBothChartsAndWork);
+    }
+}
+
+// A folder (with a file in it) or a FIFO that comes to the VVC chart's name
+// while the chart is flushed stays there as it came: the run gives the
+// reason an overwrite would, and leaves no hidden file.
+TEST_F(FaultRun, NonRegularFileThatComesToAChartsNameStaysWhole) {
+    struct Case {
+        std::string what;
+        bool earlier;  // an earlier chart was there, and goes when the folder comes
+        bool unnamed_files;
+    };
+    const std::vector<Case> cases{
+        {"mkdir", true, true}, {"mkdir", true, false},  {"mkdir", false, true},
+        {"mkdir", false, false}, {"mkfifo", true, true}, {"mkfifo", false, false},
+    };
+    const fs::path vvc = top_ / kVvcName;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what + (c.earlier ? ", over an earlier chart" : ", a new chart") +
+                     (c.unnamed_files ? "" : ", without unnamed files"));
+        fs::remove_all(top_);
+        fs::create_directories(top_ / "work");
+        WriteFile(Base(), BasePicture());
+        if (c.earlier) WriteFile(vvc, kEarlierVvc);
+        std::vector<std::pair<std::string, std::string>> more{{"PINCHART_FAULT_AT", "flush"}};
+        if (!c.unnamed_files) more.emplace_back("PINCHART_NO_TMPFILE", "1");
+        const RunResult run = Run(c.what + ":" + vvc.string(), Stdout::Captured, more);
+        EXPECT_EQ(run.signal, 0);
+        const std::string reason = c.what == "mkdir" ? "Is a directory" : "No such device or address";
+        EXPECT_EQ(run.out, "EFCreateError: Cannot create file \"" + vvc.string() + "\". " + reason + "\r\n");
+        if (c.what == "mkdir") {
+            EXPECT_TRUE(fs::is_directory(vvc));
+            EXPECT_EQ(test::FileNames(vvc), std::vector<std::string>{"inside"});
+        } else {
+            EXPECT_TRUE(fs::is_fifo(vvc));
+        }
+        EXPECT_EQ(TopFiles(), (std::vector<std::string>{kVvcName, "work"}));
+    }
 }
 
 TEST_F(FaultRun, FailingMpiPassWithoutStandardOutputStillEndsCleanly) {

@@ -11,11 +11,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -437,6 +439,64 @@ void RunReplaceCases(const std::vector<ReplaceCase>& cases) {
             EXPECT_EQ(test::FileNames(top), before) << "the MPI pass ran or a file was left";
         }
         c.undo(top);
+    }
+}
+
+// Each step that carries the old chart's grants, failed through the fault
+// shim: the new chart is saved, and grants no one more than the old one did.
+TEST_F(ReplaceRun, CarryingThatFailsLeavesTheChartNoWider) {
+    // chmod 640, then u:nobody:r and g::---: the group's bits show the mask,
+    // and the owning group may not read.
+    const std::vector<E> shut_out{{test::kAclOwner, 6}, {test::kAclUser, 4, kNobody}, {test::kAclGroupObj, 0},
+                                  {test::kAclMask, 4}, {test::kAclOther, 0}};
+    struct Case {
+        std::string failing;  // the call that fails
+        mode_t old_mode;
+        bool old_list;        // the old chart has the list `shut_out`
+        mode_t mode;          // the new chart's bits
+        bool list;            // the new chart has the old one's list
+        bool group_kept;
+    };
+    const std::vector<Case> cases{
+        {"fchmod", 0640, false, 0600, false, true},
+        {"fchmod", 0400, false, 0400, false, true},   // made with the owner's bits alone
+        {"fchmod", 0640, true, 0640, true, true},     // the list sets the bits it grants
+        {"fchown", 0664, false, 0644, false, false},  // the new group gets the others' bits
+        {"fchown", 0640, true, 0600, false, false},   // the list's group entry would name another group
+        {"fgetxattr", 0640, true, 0600, false, true}, // an unread list: the owner alone
+        {"fsetxattr", 0640, true, 0600, false, true}, // the bits that grant no more than the list
+    };
+    const gid_t group = kNobody;
+    for (const Case& c : cases) {
+        SCOPED_TRACE((std::ostringstream() << c.failing << " fails, old mode " << std::oct << c.old_mode
+                                           << (c.old_list ? " with a list" : ""))
+                         .str());
+        try {
+            fs::remove(Vvc());  // with the list of the case before
+            WriteFile(Vvc(), kEarlier);
+            ASSERT_EQ(::chown(Vvc().c_str(), ::geteuid(), group), 0);
+            fs::permissions(Vvc(), static_cast<fs::perms>(c.old_mode));
+            if (c.old_list) SetAttribute(Vvc(), kAccessList, AccessListBytes(shut_out));
+        } catch (const test::SkipCase& skip) {
+            std::cout << "[ SKIPPED  ] " << skip.why << "\n";
+            continue;
+        }
+        const auto list = AttributeOf(Vvc(), kAccessList);
+        RunOptions options;
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        options.environment = {
+            {"LD_PRELOAD", PINCHART_FAULT_SHIM},
+            {"PINCHART_FAIL", c.failing},
+            {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"},
+        };
+        const RunResult run = RunProgram(work_, options);
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(IsChart(ReadFile(Vvc())));
+        const Stat st = StatOf(Vvc());
+        EXPECT_EQ(st.mode & 07777, c.mode);
+        EXPECT_EQ(st.gid == group, c.group_kept);
+        EXPECT_EQ(AttributeOf(Vvc(), kAccessList), c.list ? list : std::nullopt);
+        EXPECT_EQ(TopFiles(), (std::vector<std::string>{kMpiName, kVvcName, "work"}));
     }
 }
 

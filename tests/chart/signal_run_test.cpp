@@ -80,15 +80,20 @@ struct Moment {
 };
 
 // The signal ends the run only once the chart is in place, or once the hidden
-// file of a failed swap is gone; the MPI pass never runs.
+// file of a failed swap is gone; the MPI pass never runs. An unnamed file
+// being written just goes; a named one is held to the end of its save. The
+// C library's own two signals (32 and 33), which its mask calls leave out,
+// are held like the rest.
 TEST_F(SignalRun, EveryTerminatingSignalLeavesAWholeChartAndNoHiddenFile) {
     const std::vector<Moment> moments{
-        {"write", true, false},        {"write", false, false},      {"link", true, true},
+        {"write", true, false},        {"write", false, true},       {"link", true, true},
         {"swap", true, true},          {"swap", false, true},        {"failed-swap", true, false},
         {"failed-swap", false, false},
     };
     const std::vector<std::string> left{kMpiName, kVvcName, "work"};
-    for (const int sig : test::TerminatingSignals()) {
+    std::vector<int> signals = test::TerminatingSignals();
+    signals.insert(signals.end(), {32, 33});
+    for (const int sig : signals) {
         // SIGPIPE and SIGXFSZ the program ignores itself: see below.
         if (sig == SIGPIPE || sig == SIGXFSZ) continue;
         for (const Moment& m : moments) {

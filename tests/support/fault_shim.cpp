@@ -5,6 +5,12 @@
 //   remove:PATH   removes PATH
 //   replace:PATH  replaces PATH's content by bytes that are not a BMP picture
 //   fsize:BYTES   lowers the file-size limit to BYTES
+//   mkdir:PATH    puts a folder, with a file in it, in place of PATH
+//   mkfifo:PATH   puts a FIFO in place of PATH
+// With PINCHART_FAULT_AT=flush it does so at the first flush of a chart
+// (fdatasync) instead.
+// PINCHART_FAIL=CALL makes every call of CALL fail with EIO: fdatasync,
+// fchmod, fchown, fgetxattr or fsetxattr (the program makes them only to save).
 // With PINCHART_NO_TMPFILE set, opening an unnamed file (O_TMPFILE) fails as on
 // a file system that lacks them.
 // PINCHART_SIGNAL=WHERE:NUMBER sends the process signal NUMBER once, at the
@@ -18,6 +24,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -94,6 +103,15 @@ void Fire() {
         Replace(argument);
     } else if (is("fsize")) {
         LowerFileSizeLimit(argument);
+    } else if ((is("mkdir") || is("mkfifo")) && ::unlink(argument) != 0 && errno != ENOENT) {
+        Complain("cannot remove", argument);
+    } else if (is("mkdir")) {
+        const std::string inside = std::string(argument) + "/inside";
+        const int fd = ::mkdir(argument, 0755) == 0 ? ::open(inside.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644) : -1;
+        if (fd < 0) Complain("cannot make the folder", argument);
+        if (fd >= 0) ::close(fd);
+    } else if (is("mkfifo")) {
+        if (::mkfifo(argument, 0644) != 0) Complain("cannot make the FIFO", argument);
     } else {
         Complain("unknown action in", fault);
     }
@@ -104,9 +122,22 @@ Fn* Next(const char* name) {
     return reinterpret_cast<Fn*>(dlsym(RTLD_NEXT, name));
 }
 
+bool FiresAtFlush() {
+    const char* at = std::getenv("PINCHART_FAULT_AT");
+    return at != nullptr && std::strcmp(at, "flush") == 0;
+}
+
 int AfterRename(int result) {
-    if (result == 0) Fire();
+    if (result == 0 && !FiresAtFlush()) Fire();
     return result;
+}
+
+// Whether PINCHART_FAIL names `call`; if so, errno is EIO.
+bool Fails(const char* call) {
+    const char* failing = std::getenv("PINCHART_FAIL");
+    if (failing == nullptr || std::strcmp(failing, call) != 0) return false;
+    errno = EIO;
+    return true;
 }
 
 // A rename that puts the chart in place, unless it is to fail.
@@ -148,6 +179,32 @@ extern "C" ssize_t write(int fd, const void* bytes, size_t count) {
     static auto* const next = Next<ssize_t(int, const void*, size_t)>("write");
     if (fd == chart_fd && fd >= 0) SignalAt("write");
     return next(fd, bytes, count);
+}
+
+extern "C" int fdatasync(int fd) {
+    static auto* const next = Next<int(int)>("fdatasync");
+    if (FiresAtFlush()) Fire();
+    return Fails("fdatasync") ? -1 : next(fd);
+}
+
+extern "C" int fchmod(int fd, mode_t mode) noexcept {
+    static auto* const next = Next<int(int, mode_t)>("fchmod");
+    return Fails("fchmod") ? -1 : next(fd, mode);
+}
+
+extern "C" int fchown(int fd, uid_t owner, gid_t group) noexcept {
+    static auto* const next = Next<int(int, uid_t, gid_t)>("fchown");
+    return Fails("fchown") ? -1 : next(fd, owner, group);
+}
+
+extern "C" ssize_t fgetxattr(int fd, const char* name, void* value, size_t size) noexcept {
+    static auto* const next = Next<ssize_t(int, const char*, void*, size_t)>("fgetxattr");
+    return Fails("fgetxattr") ? -1 : next(fd, name, value, size);
+}
+
+extern "C" int fsetxattr(int fd, const char* name, const void* value, size_t size, int flags) noexcept {
+    static auto* const next = Next<int(int, const char*, const void*, size_t, int)>("fsetxattr");
+    return Fails("fsetxattr") ? -1 : next(fd, name, value, size, flags);
 }
 
 namespace {

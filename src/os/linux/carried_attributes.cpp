@@ -8,11 +8,14 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "os/access_list_posix.h"
+#include "posix/hidden_file.h"
 
 namespace pinchart {
 
@@ -20,18 +23,19 @@ namespace {
 
 constexpr const char* kAccessList = "system.posix_acl_access";
 
-// An attribute's value, or nothing when it cannot be read.
-std::vector<std::uint8_t> ValueOf(int fd, const char* name) {
+// An attribute's value: empty where there is none, nothing where it cannot be read.
+std::optional<std::vector<std::uint8_t>> ValueOf(int fd, const char* name) {
     for (;;) {
         const ssize_t size = ::fgetxattr(fd, name, nullptr, 0);
-        if (size < 0) return {};
+        if (size < 0 && (errno == ENODATA || errno == ENOTSUP)) return std::vector<std::uint8_t>{};
+        if (size < 0) return std::nullopt;
         std::vector<std::uint8_t> value(static_cast<std::size_t>(size));
         const ssize_t got = ::fgetxattr(fd, name, value.data(), value.size());
         if (got >= 0) {
             value.resize(static_cast<std::size_t>(got));
             return value;
         }
-        if (errno != ERANGE) return {};  // ERANGE: it grew meanwhile
+        if (errno != ERANGE) return std::nullopt;  // ERANGE: it grew meanwhile
     }
 }
 
@@ -67,7 +71,8 @@ CarriedAttributes ReadCarriedAttributes(int from, const struct stat& old) {
     CarriedAttributes out;
     out.old = old;
     for (const std::string& name : NamesOf(from)) {
-        if (IsCarried(name)) out.extended.emplace_back(name, ValueOf(from, name.c_str()));
+        if (!IsCarried(name)) continue;
+        if (auto value = ValueOf(from, name.c_str())) out.extended.emplace_back(name, std::move(*value));
     }
     out.access_list = ValueOf(from, kAccessList);
     return out;
@@ -75,25 +80,27 @@ CarriedAttributes ReadCarriedAttributes(int from, const struct stat& old) {
 
 void ApplyCarriedAttributes(int to, const CarriedAttributes& attributes) {
     const struct stat& old = attributes.old;
-    bool group_kept = ::fchown(to, old.st_uid, old.st_gid) == 0;
-    // A process that may not give the file away leaves it its own.
-    if (!group_kept) group_kept = ::fchown(to, static_cast<uid_t>(-1), old.st_gid) == 0;
+    const bool group_kept = CarryOwnerAndGroup(to, old);
     for (const auto& [name, value] : attributes.extended) {
         ::fsetxattr(to, name.c_str(), value.data(), value.size(), 0);
     }
 
     std::uint32_t bits = old.st_mode & 0777;
-    const std::vector<std::uint8_t>& list = attributes.access_list;
+    // A list that could not be read may have shut anyone out: the owner alone keeps access.
+    const std::vector<std::uint8_t> list = attributes.access_list.value_or(std::vector<std::uint8_t>{});
+    if (!attributes.access_list) bits &= 0700;
     // The owning group's entry would now name another group: narrow instead.
     const bool list_kept = !list.empty() && group_kept &&
                            ::fsetxattr(to, kAccessList, list.data(), list.size(), 0) == 0;
     if (!list_kept) {
-        // One that the folder's default list gave the new file is not the old file's.
-        ::fremovexattr(to, kAccessList);
+        // One that the folder's default list gave the new file is not the old
+        // file's; where it stays, the mask the bits set must let no one in.
+        if (::fremovexattr(to, kAccessList) != 0 && errno != ENODATA && errno != ENOTSUP) bits &= 0700;
         if (!list.empty()) bits = BitsGrantingNoMore(list, bits);
     }
-    // The new group's members were among the others of the old file.
-    if (!group_kept) bits = (bits & 0707) | ((bits & bits << 3) & 0070);
+    if (!group_kept) bits = WithGroupAsOthers(bits);
+    // Last, so that the file is widened only once all else is carried; where
+    // this fails it keeps the owner's bits it was made with, or fewer.
     ::fchmod(to, bits);
 }
 

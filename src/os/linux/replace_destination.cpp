@@ -16,6 +16,7 @@
 
 #include "base/errors.h"
 #include "os/termination_signals.h"
+#include "posix/hidden_file.h"
 #include "proc_fd.h"
 #include "posix/identity_of.h"
 
@@ -29,8 +30,6 @@ namespace fs = std::filesystem;
 constexpr int kAttempts = 4;
 
 bool SameFile(const struct stat& a, const struct stat& b) { return IdentityOf(a) == IdentityOf(b); }
-
-fs::path FolderOf(const fs::path& file) { return file.parent_path().empty() ? fs::path(".") : file.parent_path(); }
 
 // A name that does not lead to the file is no failure; a folder that cannot
 // be opened for another reason (no descriptors left) is.
@@ -70,11 +69,6 @@ bool Locate(const fs::path& chart, int fd, const struct stat& st, ReplaceDestina
     return name && HoldsIt(chart, *name, st, out);
 }
 
-void RefuseAllButRegular(const fs::path& chart, const struct stat& st) {
-    if (S_ISDIR(st.st_mode)) throw EFCreateError(chart, EISDIR);
-    if (!S_ISREG(st.st_mode)) throw EFCreateError(chart, ENXIO);
-}
-
 enum class Opened { kFound, kNameChanged, kLeased };
 
 // Opens the file as an overwrite opens it, with O_CREAT, so that the kernel
@@ -93,7 +87,7 @@ Opened OpenAsOverwrite(const fs::path& chart, const struct stat* seen, ReplaceDe
     if (!opened.valid()) throw EFCreateError(chart, errno);
     struct stat st {};
     if (::fstat(opened.get(), &st) != 0) throw EFCreateError(chart, errno);
-    RefuseAllButRegular(chart, st);
+    RefuseAllButRegular(chart, st.st_mode);
     if (!Locate(chart, opened.get(), st, out)) return Opened::kNameChanged;
     const bool made = (seen == nullptr || !SameFile(*seen, st)) && (st.st_mode & 07777) == 0 && st.st_size == 0 &&
                       st.st_nlink == 1 && st.st_uid == ::geteuid();
@@ -125,7 +119,7 @@ ReplaceDestination ResolveDestination(const fs::path& chart) {
         struct stat st {};
         // Following the links checks them, before anything is opened.
         if (::stat(chart.c_str(), &st) == 0) {
-            RefuseAllButRegular(chart, st);
+            RefuseAllButRegular(chart, st.st_mode);
             const Opened opened = OpenAsOverwrite(chart, &st, out);
             if (opened == Opened::kFound) return out;
             if (opened == Opened::kLeased) WaitForLease(chart, waited);

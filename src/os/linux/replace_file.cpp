@@ -1,91 +1,45 @@
-// Replacing a file on Linux: an unnamed file linked into place and swapped
-// with an existing one, or a named hidden one where the file system has no
-// unnamed files; the name resolved and the old file's attributes carried as a
-// plain overwrite would have them.
-
-#include "os/replace_file.h"
+// Replacing a file on Linux: the name resolved by the kernel as an overwrite
+// resolves it, with the refusals of the rename found first; the new file
+// unnamed (O_TMPFILE) until it is complete, or named and hidden where the
+// file system has no unnamed files; the old file's attributes carried over.
 
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
-#include <cstdint>
-#include <exception>
-#include <utility>
 
 #include "base/errors.h"
 #include "carried_attributes.h"
-#include "os/termination_signals.h"
-#include "proc_fd.h"
-#include "removal_on_signal.h"
-#include "replace_destination.h"
-#include "unique_fd.h"
+#include "os/replace_file.h"
+#include "posix/hidden_file.h"
 #include "posix/identity_of.h"
+#include "proc_fd.h"
+#include "replace_destination.h"
+#include "replace_steps.h"
 
 namespace pinchart {
 
-struct ReplacementFile::State {
-    std::filesystem::path chart_;  // the name as given, for failure lines
-    UniqueFd folder_;              // the folder that receives the file
-    std::string name_;             // the destination's name in that folder
-    bool replaces_ = false;        // a file of that name existed when checked
-    UniqueFd file_;
-    std::string temp_name_;        // the hidden name the complete file takes
-    bool named_ = false;           // the file carries temp_name_ in folder_
-
-    void OpenNamedTemporary(int mode);
-    void Place();
-    void RemoveTemporary();
-};
-
-namespace {
-
 namespace fs = std::filesystem;
 
-// Leaves room for the prefix and suffix within a name's 255 bytes.
-constexpr std::size_t kMaxStemBytes = 200;
-
-// A hidden name that no earlier run could have chosen.
-std::string RandomTempName(const std::string& name, const fs::path& chart) {
-    std::array<std::uint8_t, 12> random{};
-    std::size_t got = 0;
-    while (got < random.size()) {
-        const ssize_t n = ::getrandom(random.data() + got, random.size() - got, 0);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw EFCreateError(chart, errno);
-        got += static_cast<std::size_t>(n);
-    }
-    std::string out(1, '.');
-    out.append(name, 0, kMaxStemBytes).append(1, '.');
-    for (const std::uint8_t byte : random) {
-        out += "0123456789abcdef"[byte >> 4];
-        out += "0123456789abcdef"[byte & 15];
-    }
-    return out + ".tmp";
-}
-
-// Runs `fn` when the scope it guards is left by an exception.
-template <class Fn>
-class OnFailure {
-public:
-    explicit OnFailure(Fn fn) : fn_(std::move(fn)) {}
-    ~OnFailure() {
-        if (std::uncaught_exceptions() > exceptions_) fn_();
-    }
-    OnFailure(const OnFailure&) = delete;
-    OnFailure& operator=(const OnFailure&) = delete;
-
-private:
-    Fn fn_;
-    int exceptions_ = std::uncaught_exceptions();
+struct ReplaceTarget {
+    fs::path chart;           // the name as given, for failure lines
+    ReplaceDestination where;  // the folder and name; the old file's status, its descriptor closed
+    bool replaces = false;    // a file of that name existed when checked
+    CarriedAttributes carried;
+    UniqueFd file;
+    std::string hidden;       // the name the complete file takes before the rename
+    bool named = false;       // the file carries `hidden` in the folder
 };
+
+void ReplaceTargetDeleter::operator()(ReplaceTarget* target) const noexcept { std::default_delete<ReplaceTarget>()(target); }
+
+namespace {
 
 bool LacksUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
 
@@ -118,17 +72,17 @@ FolderFlags FlagsOf(int folder) {
 
 // What would refuse the rename at the end, found before anything is written:
 // an immutable folder takes no new name, an append-only one loses none, and
-// in a sticky folder another user's file (`old`, when there is one) may be
-// replaced only by the owner of the file or of the folder, or with CAP_FOWNER.
-void RefuseWhatTheRenameWould(const fs::path& chart, int folder, const struct stat* old, bool renames) {
-    const FolderFlags flags = FlagsOf(folder);
-    if (flags.immutable || (renames && flags.append_only)) throw EFCreateError(chart, EPERM);
-    if (old == nullptr) return;
+// in a sticky folder another user's file may be replaced only by the owner
+// of the file or of the folder, or with CAP_FOWNER.
+void RefuseWhatTheRenameWould(const ReplaceTarget& t, bool renames) {
+    const FolderFlags flags = FlagsOf(t.where.folder.get());
+    if (flags.immutable || (renames && flags.append_only)) throw EFCreateError(t.chart, EPERM);
+    if (!t.replaces) return;
     struct stat st {};
-    if (::fstat(folder, &st) != 0) throw EFCreateError(chart, errno);
+    if (::fstat(t.where.folder.get(), &st) != 0) throw EFCreateError(t.chart, errno);
     const uid_t me = ::geteuid();
-    if ((st.st_mode & S_ISVTX) != 0 && old->st_uid != me && st.st_uid != me && !HasCapability(CAP_FOWNER)) {
-        throw EFCreateError(chart, EPERM);
+    if ((st.st_mode & S_ISVTX) != 0 && t.where.old.st_uid != me && st.st_uid != me && !HasCapability(CAP_FOWNER)) {
+        throw EFCreateError(t.chart, EPERM);
     }
 }
 
@@ -140,129 +94,76 @@ bool IsMountPoint(int file) {
            (st.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
 }
 
+// Links the unnamed file to `name`; false where a file has that name already.
+bool LinkAs(ReplaceTarget& t, const std::string& name) {
+    if (::linkat(AT_FDCWD, ProcPath(t.file.get()).c_str(), t.where.folder.get(), name.c_str(), AT_SYMLINK_FOLLOW) ==
+        0) {
+        return true;
+    }
+    if (errno != EEXIST) throw EFCreateError(t.chart, errno);
+    return false;
+}
+
 }  // namespace
 
-ReplacementFile::ReplacementFile(const fs::path& destination, std::optional<FileIdentity> kept)
-    : state_(std::make_unique<State>()) {
-    State& s = *state_;
-    s.chart_ = destination;
-    ReplaceDestination where = ResolveDestination(destination);
-    s.folder_ = std::move(where.folder);
-    s.name_ = std::move(where.name);
-    s.replaces_ = where.existing.valid();
-    if (s.replaces_ && kept && *kept == IdentityOf(where.old)) throw EFCreateError(s.chart_, std::string(kIsTheSourceReason));
-    if (s.replaces_ && IsMountPoint(where.existing.get())) throw EFCreateError(s.chart_, EBUSY);
-    const struct stat* old = s.replaces_ ? &where.old : nullptr;
-    RefuseWhatTheRenameWould(s.chart_, s.folder_.get(), old, s.replaces_);
-    s.temp_name_ = RandomTempName(s.name_, s.chart_);
+ReplaceTargetPtr Resolve(const fs::path& destination, std::optional<FileIdentity> kept) {
+    ReplaceTargetPtr t(std::make_unique<ReplaceTarget>().release());
+    t->chart = destination;
+    t->where = ResolveDestination(destination);
+    ReplaceDestination& where = t->where;
+    t->replaces = where.existing.valid();
+    if (t->replaces && kept && *kept == IdentityOf(where.old)) {
+        throw EFCreateError(t->chart, std::string(kIsTheSourceReason));
+    }
+    if (t->replaces && IsMountPoint(where.existing.get())) throw EFCreateError(t->chart, EBUSY);
+    RefuseWhatTheRenameWould(*t, t->replaces);
+    t->hidden = HiddenNameFor(where.name);
     // The old file is closed before the new one is opened: a run needs no
     // more descriptors than a plain overwrite and its folder.
-    CarriedAttributes carried;
-    if (s.replaces_) carried = ReadCarriedAttributes(where.existing.get(), where.old);
+    if (t->replaces) t->carried = ReadCarriedAttributes(where.existing.get(), where.old);
     where.existing = UniqueFd();
+    return t;
+}
 
-    // 0666 lets the umask decide for a new file, as for any new file.
-    s.file_ = UniqueFd(::openat(s.folder_.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
-    if (!s.file_.valid() && !LacksUnnamedFiles(errno)) throw EFCreateError(s.chart_, errno);
+bool CreateHidden(ReplaceTarget& t) {
+    // A new chart lets the umask (or the folder's default list) decide, as
+    // for any new file; a replacement grants no more than the old one until carried.
+    const mode_t mode = t.replaces ? (t.where.old.st_mode & 0600) : 0666;
+    t.file = UniqueFd(::openat(t.where.folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+    if (!t.file.valid() && !LacksUnnamedFiles(errno)) throw EFCreateError(t.chart, errno);
     // Linking an unnamed file into place goes through /proc.
-    if (s.file_.valid() && ::access(ProcPath(s.file_.get()).c_str(), F_OK) != 0) s.file_ = UniqueFd();
-    if (!s.file_.valid()) {
-        // The hidden file must be renamed, and removed on failure.
-        RefuseWhatTheRenameWould(s.chart_, s.folder_.get(), old, true);
-        // Seen by name before it is written: the owner's alone until it has the old file's bits.
-        s.OpenNamedTemporary(s.replaces_ ? 0600 : 0666);
-    }
-    if (!s.replaces_) return;
-    // The destructor does not run for a constructor that fails.
-    const OnFailure remove([&s] {
-        const HeldTerminationSignals held;
-        s.RemoveTemporary();
-    });
-    ApplyCarriedAttributes(s.file_.get(), carried);
+    if (t.file.valid() && ::access(ProcPath(t.file.get()).c_str(), F_OK) == 0) return false;
+    RefuseWhatTheRenameWould(t, true);
+    t.file = CreateNamed(t.chart, t.where.folder.get(), t.hidden, mode);
+    t.named = true;
+    return true;
 }
 
-ReplacementFile::~ReplacementFile() {
-    State& s = *state_;
-    if (!s.named_) return;  // an unnamed file vanishes with its descriptor
-    const HeldTerminationSignals held;
-    s.RemoveTemporary();
+void Write(ReplaceTarget& t, std::span<const std::uint8_t> bytes) { WriteAll(t.file.get(), bytes); }
+
+void Flush(ReplaceTarget& t) { FlushData(t.file.get()); }
+
+void Carry(ReplaceTarget& t) {
+    if (t.replaces) ApplyCarriedAttributes(t.file.get(), t.carried);
 }
 
-void ReplacementFile::State::OpenNamedTemporary(int mode) {
-    const HeldTerminationSignals held;
-    file_ = UniqueFd(::openat(folder_.get(), temp_name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                              static_cast<mode_t>(mode)));
-    if (!file_.valid()) throw EFCreateError(chart_, errno);
-    named_ = true;
-    ArmRemoval(folder_.get(), temp_name_);
-}
-
-// Call with the signals held.
-void ReplacementFile::State::RemoveTemporary() {
-    if (!named_) return;
-    ::unlinkat(folder_.get(), temp_name_.c_str(), 0);
-    named_ = false;
-    DisarmRemoval();
-}
-
-void ReplacementFile::Write(std::span<const std::uint8_t> bytes) {
-    State& s = *state_;
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(s.file_.get(), bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw EWriteError();
-        bytes = bytes.subspan(static_cast<std::size_t>(n));
-    }
-}
-
-void ReplacementFile::Commit() {
-    State& s = *state_;
-    // A failure below removes the hidden file while the signals are still
-    // held: one that arrived meanwhile ends the run only after that.
-    const HeldTerminationSignals held;
-    const OnFailure remove([&s] { s.RemoveTemporary(); });
-    if (!s.named_ && !s.replaces_) {
-        // A new chart: its name appears with the complete file, with no step between.
-        if (::linkat(AT_FDCWD, ProcPath(s.file_.get()).c_str(), s.folder_.get(), s.name_.c_str(), AT_SYMLINK_FOLLOW) ==
-            0) {
-            if (!s.file_.Close()) {
-                ::unlinkat(s.folder_.get(), s.name_.c_str(), 0);
-                throw EWriteError();
-            }
-            return;
-        }
-        if (errno != EEXIST) throw EFCreateError(s.chart_, errno);
-        s.replaces_ = true;  // a file appeared meanwhile: replace it
-    }
-    if (!s.named_) {
-        if (::linkat(AT_FDCWD, ProcPath(s.file_.get()).c_str(), s.folder_.get(), s.temp_name_.c_str(),
-                     AT_SYMLINK_FOLLOW) != 0) {
-            throw EFCreateError(s.chart_, errno);
-        }
-        s.named_ = true;
+void Name(ReplaceTarget& t) {
+    if (!t.named) {
+        // A new chart appears under its name with the complete file, with no step between.
+        if (!t.replaces && LinkAs(t, t.where.name)) return;
+        if (!LinkAs(t, t.hidden)) throw EFCreateError(t.chart, EEXIST);
+        t.named = true;
     }
     // A failing close can be the first report of a write that did not reach the disk.
-    if (!s.file_.Close()) throw EWriteError();
-    s.Place();
-    s.named_ = false;
-    DisarmRemoval();
+    if (!t.file.Close()) throw EWriteError();
+    RenameOver(t.chart, t.where.folder.get(), t.hidden, t.where.name);
+    t.named = false;
 }
 
-// Renames the complete temporary into place. Over an existing file it
-// exchanges the two and removes the old one: ext4 forces a file renamed over
-// another out to disk at once, but not one exchanged with it.
-void ReplacementFile::State::Place() {
-    const int dir = folder_.get();
-    if (replaces_) {
-        if (::renameat2(dir, temp_name_.c_str(), dir, name_.c_str(), RENAME_EXCHANGE) == 0) {
-            ::unlinkat(dir, temp_name_.c_str(), 0);  // now the old file
-            return;
-        }
-    } else if (::renameat2(dir, temp_name_.c_str(), dir, name_.c_str(), RENAME_NOREPLACE) == 0) {
-        return;
-    }
-    // No exchange on this file system, or the destination came or went meanwhile.
-    if (::renameat(dir, temp_name_.c_str(), dir, name_.c_str()) != 0) throw EFCreateError(chart_, errno);
+void Discard(ReplaceTarget& t) noexcept {
+    if (t.named) ::unlinkat(t.where.folder.get(), t.hidden.c_str(), 0);
+    t.named = false;
+    t.file = UniqueFd();  // an unnamed file goes with its descriptor
 }
 
 }  // namespace pinchart

@@ -15,19 +15,17 @@ namespace pinchart {
 // The reason given when a file would replace the picture it was drawn from.
 inline constexpr const char* kIsTheSourceReason = "Is the file the picture was loaded from";
 
-// The new content goes to a hidden temporary file in the destination's folder
-// and is put in place at the end. Linux: a file with no name (O_TMPFILE),
-// linked into place, swapped with an existing file (renameat2
-// RENAME_EXCHANGE); the kernel resolves the name as a plain overwrite would,
-// and the old file's owner, group, bits, extended attributes and access list
-// are carried over where the process may set them.
-// Windows: a hidden file, marked to be deleted when its handle closes until
-// it is complete, then put in place with ReplaceFileW over an existing file
-// (which keeps the old file's attributes, security descriptor and creation
-// time) or moved into place for a new one.
+// The new content goes to a file in the destination's folder that no other
+// name shows (hidden, or with no name at all), readable by its owner alone
+// while it replaces a file. Once complete it is forced to the device, given
+// what the old file grants (its owner, group, bits and the like, where the
+// process may set them, and never more), then put in place with one rename
+// over the old file: after a crash or power cut the name holds the old file
+// or the whole new one. The events that end a run from outside are held
+// wherever one would leave the hidden file behind.
 //
-// Either way, what concerns the destination is checked before anything is
-// written, and a file the process may not overwrite is refused.
+// What concerns the destination is checked before anything is written, and
+// a file the process may not overwrite is refused.
 class ReplacementFile {
 public:
     // Checks the destination and opens the new file; throws EFCreateError
@@ -41,10 +39,13 @@ public:
     // Throws EWriteError when the bytes cannot all be written.
     void Write(std::span<const std::uint8_t> bytes);
     // Puts the file in place of the destination. Throws EWriteError when the
-    // file cannot be closed, EFCreateError when it cannot be put in place.
+    // file cannot be flushed or closed, EFCreateError when it cannot be put in
+    // place (a folder or other file that is not a regular one came to the
+    // destination's name: that stays as it is). On failure the destination
+    // is as it was and the new file is gone.
     void Commit();
 
-    struct State;  // the system's handles and names
+    struct State;  // the steps' target and the events held
 
 private:
     std::unique_ptr<State> state_;

@@ -5,10 +5,9 @@
 namespace pinchart {
 
 // Holds the events back while it lives, nested or not; one that arrives
-// meanwhile takes effect when the outermost hold goes. Linux: every signal
-// whose default action ends the process, except SIGKILL and the faults a
-// process raises on itself. Windows: Ctrl+C, Ctrl+Break, closing the console,
-// logging off and shutting down; the process ends once the steps are done.
+// meanwhile takes effect when the outermost hold goes: every event that
+// ends a process from outside, but for a hard kill. The faults a process
+// raises on itself are not held.
 class HeldTerminationSignals {
 public:
     HeldTerminationSignals();

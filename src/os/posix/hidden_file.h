@@ -1,0 +1,47 @@
+#pragma once
+// The calls of a replacement that every POSIX system shares: a hidden file
+// beside the chart, written, flushed and renamed over the old name.
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+
+#include "linux/unique_fd.h"
+
+namespace pinchart {
+
+// `.<name>.<24 random hex digits>.tmp`, a name no earlier run could have chosen.
+std::string HiddenNameFor(const std::string& name);
+
+// Creates `hidden` in `folder`, never opening a file that is there already.
+UniqueFd CreateNamed(const std::filesystem::path& chart, int folder, const std::string& hidden, mode_t mode);
+
+// Throw EWriteError.
+void WriteAll(int file, std::span<const std::uint8_t> bytes);
+void FlushData(int file);
+
+// Renames `hidden` over `name` in `folder`, unless a folder or other file
+// that is not a regular one has come to `name`: that stays, and the failure
+// gives the reason an overwrite would.
+void RenameOver(const std::filesystem::path& chart, int folder, const std::string& hidden, const std::string& name);
+
+// An existing chart's refusal as an overwrite gives it.
+void RefuseAllButRegular(const std::filesystem::path& chart, mode_t mode);
+
+// The folder that holds `file`, "." for a bare name.
+std::filesystem::path FolderOf(const std::filesystem::path& file);
+
+// Gives `to` the owner and group of the file of status `old`, or the group
+// alone where the process may not give a file away; false where the group
+// cannot be kept either.
+bool CarryOwnerAndGroup(int to, const struct stat& old);
+
+// The bits for a file whose group is no longer the old one's: that group's
+// members were among the others, and get no more than the others had.
+std::uint32_t WithGroupAsOthers(std::uint32_t bits);
+
+}  // namespace pinchart
