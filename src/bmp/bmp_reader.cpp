@@ -14,6 +14,7 @@
 #include "bmp/byte_reader.h"
 #include "bmp/bmp_format.h"
 #include "base/errors.h"
+#include "os/failure_text.h"
 #include "bmp/rle.h"
 #include "os/base_file.h"
 
@@ -250,7 +251,7 @@ Dib NewDib(const BmpHeader& h, std::vector<RgbQuad> palette) {
     dib.y_pels_per_meter = h.y_pels_per_meter;
     dib.header = h.kind;
     const std::uint64_t stride = RowStride(static_cast<std::uint64_t>(h.width), h.bit_count);
-    if (dib.AbsHeight() > kMaxPixelBytes / stride) throw EOSError(OutOfMemoryCode());
+    if (dib.AbsHeight() > kMaxPixelBytes / stride) throw OutOfMemoryError();
     dib.pixels = PixelBuffer(static_cast<std::size_t>(stride * dib.AbsHeight()));
     return dib;
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "base/errors.h"
+#include "os/failure_text.h"
 #include "os/pixel_memory.h"
 
 // The largest buffer taken from the heap. The fuzzer raises it so that
@@ -29,7 +30,7 @@ PixelBuffer::PixelBuffer(std::size_t size) {
     if (size == 0) return;
     if (size <= kHeapLimit) {
         void* p = std::calloc(size, 1);
-        if (p == nullptr) throw EOSError(OutOfMemoryCode());
+        if (p == nullptr) throw OutOfMemoryError();
         data_ = {static_cast<std::uint8_t*>(p), FreePixels{size, false}};
     } else {
         data_ = {MapPixelMemory(size), FreePixels{size, true}};

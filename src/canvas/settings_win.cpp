@@ -11,7 +11,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "base/utf16.h"
+#include "os/utf16.h"
 #include "canvas/settings_win.h"
 
 namespace pinchart {

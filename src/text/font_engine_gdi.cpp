@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/errors.h"
-#include "base/utf16.h"
+#include "os/utf16.h"
 #include "text/gdi_font.h"
 #include "text/gdi_handles.h"
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "os/failure_text.h"
 #include "support/bmp_builder.h"
 #include "support/read_failure.h"
 
@@ -30,7 +31,7 @@ using test::PatternRows;
 const std::string kInvalid = "EInvalidGraphic: Bitmap image is not valid";
 const std::string kReadError = "EReadError: Stream read error";
 
-std::string NoMemory() { return "EOSError: " + EOSError(OutOfMemoryCode()).Message(); }
+std::string NoMemory() { return "EOSError: " + OutOfMemoryError().Message(); }
 
 std::vector<std::uint8_t> Bytes(std::span<const std::uint8_t> s) { return {s.begin(), s.end()}; }
 

@@ -20,13 +20,13 @@
 #include <exception>
 #include <utility>
 
-#include "base/errors.h"
+#include "os/failure_text.h"
 #include "carried_attributes.h"
 #include "os/termination_signals.h"
 #include "proc_fd.h"
 #include "removal_on_signal.h"
 #include "replace_destination.h"
-#include "unique_fd.h"
+#include "posix/unique_fd.h"
 #include "posix/identity_of.h"
 
 namespace pinchart {
@@ -59,7 +59,7 @@ std::string RandomTempName(const std::string& name, const fs::path& chart) {
     while (got < random.size()) {
         const ssize_t n = ::getrandom(random.data() + got, random.size() - got, 0);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw EFCreateError(chart, errno);
+        if (n < 0) throw CreateError(chart, errno);
         got += static_cast<std::size_t>(n);
     }
     std::string out(1, '.');
@@ -122,13 +122,13 @@ FolderFlags FlagsOf(int folder) {
 // replaced only by the owner of the file or of the folder, or with CAP_FOWNER.
 void RefuseWhatTheRenameWould(const fs::path& chart, int folder, const struct stat* old, bool renames) {
     const FolderFlags flags = FlagsOf(folder);
-    if (flags.immutable || (renames && flags.append_only)) throw EFCreateError(chart, EPERM);
+    if (flags.immutable || (renames && flags.append_only)) throw CreateError(chart, EPERM);
     if (old == nullptr) return;
     struct stat st {};
-    if (::fstat(folder, &st) != 0) throw EFCreateError(chart, errno);
+    if (::fstat(folder, &st) != 0) throw CreateError(chart, errno);
     const uid_t me = ::geteuid();
     if ((st.st_mode & S_ISVTX) != 0 && old->st_uid != me && st.st_uid != me && !HasCapability(CAP_FOWNER)) {
-        throw EFCreateError(chart, EPERM);
+        throw CreateError(chart, EPERM);
     }
 }
 
@@ -150,8 +150,8 @@ ReplacementFile::ReplacementFile(const fs::path& destination, std::optional<File
     s.folder_ = std::move(where.folder);
     s.name_ = std::move(where.name);
     s.replaces_ = where.existing.valid();
-    if (s.replaces_ && kept && *kept == IdentityOf(where.old)) throw EFCreateError(s.chart_, std::string(kIsTheSourceReason));
-    if (s.replaces_ && IsMountPoint(where.existing.get())) throw EFCreateError(s.chart_, EBUSY);
+    if (s.replaces_ && kept && *kept == IdentityOf(where.old)) throw CreateError(s.chart_, std::string(kIsTheSourceReason));
+    if (s.replaces_ && IsMountPoint(where.existing.get())) throw CreateError(s.chart_, EBUSY);
     const struct stat* old = s.replaces_ ? &where.old : nullptr;
     RefuseWhatTheRenameWould(s.chart_, s.folder_.get(), old, s.replaces_);
     s.temp_name_ = RandomTempName(s.name_, s.chart_);
@@ -163,7 +163,7 @@ ReplacementFile::ReplacementFile(const fs::path& destination, std::optional<File
 
     // 0666 lets the umask decide for a new file, as for any new file.
     s.file_ = UniqueFd(::openat(s.folder_.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
-    if (!s.file_.valid() && !LacksUnnamedFiles(errno)) throw EFCreateError(s.chart_, errno);
+    if (!s.file_.valid() && !LacksUnnamedFiles(errno)) throw CreateError(s.chart_, errno);
     // Linking an unnamed file into place goes through /proc.
     if (s.file_.valid() && ::access(ProcPath(s.file_.get()).c_str(), F_OK) != 0) s.file_ = UniqueFd();
     if (!s.file_.valid()) {
@@ -192,7 +192,7 @@ void ReplacementFile::State::OpenNamedTemporary(int mode) {
     const HeldTerminationSignals held;
     file_ = UniqueFd(::openat(folder_.get(), temp_name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                               static_cast<mode_t>(mode)));
-    if (!file_.valid()) throw EFCreateError(chart_, errno);
+    if (!file_.valid()) throw CreateError(chart_, errno);
     named_ = true;
     ArmRemoval(folder_.get(), temp_name_);
 }
@@ -231,13 +231,13 @@ void ReplacementFile::Commit() {
             }
             return;
         }
-        if (errno != EEXIST) throw EFCreateError(s.chart_, errno);
+        if (errno != EEXIST) throw CreateError(s.chart_, errno);
         s.replaces_ = true;  // a file appeared meanwhile: replace it
     }
     if (!s.named_) {
         if (::linkat(AT_FDCWD, ProcPath(s.file_.get()).c_str(), s.folder_.get(), s.temp_name_.c_str(),
                      AT_SYMLINK_FOLLOW) != 0) {
-            throw EFCreateError(s.chart_, errno);
+            throw CreateError(s.chart_, errno);
         }
         s.named_ = true;
     }
@@ -262,7 +262,7 @@ void ReplacementFile::State::Place() {
         return;
     }
     // No exchange on this file system, or the destination came or went meanwhile.
-    if (::renameat(dir, temp_name_.c_str(), dir, name_.c_str()) != 0) throw EFCreateError(chart_, errno);
+    if (::renameat(dir, temp_name_.c_str(), dir, name_.c_str()) != 0) throw CreateError(chart_, errno);
 }
 
 }  // namespace pinchart

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "base/utf16.h"
+#include "os/utf16.h"
 #include "system_text.h"
 #include "text/font_engine.h"
 #include "text/gdi_font.h"

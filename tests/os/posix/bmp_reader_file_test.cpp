@@ -1,9 +1,7 @@
-// The BMP reader on Linux files: the failure lines name the full path and
-// give the system's reason; a folder or FIFO is refused without waiting, a
-// file that another process holds a lease on is read once the holder lets
-// go, and no descriptor is left open.
+// The BMP reader on POSIX files: the failure lines name the full path and
+// give the system's reason; a folder or FIFO is refused without waiting, and
+// no descriptor is left open.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -15,7 +13,6 @@
 
 #include "base/errors.h"
 #include "bmp/bmp_reader.h"
-#include "lease_holder.h"
 #include "support/bmp_builder.h"
 #include "support/read_failure.h"
 #include "support/scratch_files.h"
@@ -50,25 +47,6 @@ TEST(BmpReaderTest, RefusesAFifoWithoutWaiting) {
     ASSERT_EQ(::mkfifo((dir / "Tarvelin.bmp").c_str(), 0600), 0);
     EXPECT_EQ(FileFailureOf(dir / "Tarvelin.bmp"),
               "EFOpenError: Cannot open file \"" + (dir / "Tarvelin.bmp").string() + "\". No such device");
-}
-
-// A file server, for one, holds a lease on a file that a client has open. An
-// open without blocking is refused while the kernel asks the holder to let
-// go; the reader waits for it, as any reader does.
-TEST(BmpReaderTest, WaitsForTheHolderOfALeaseAsAnyReaderDoes) {
-    const test::ScratchDir dir;
-    const auto file = dir / "Tarvelin.bmp";
-    test::WriteFileBytes(file, SmallPicture());
-    test::LeaseHolder holder(file, F_WRLCK);
-    if (!holder.WhyNot().empty()) GTEST_SKIP() << holder.WhyNot();
-    std::string failure;
-    try {
-        EXPECT_EQ(ReadBmpFile(file).width, 1);
-    } catch (const Exception& e) {
-        failure = e.what();
-    }
-    EXPECT_EQ(failure, "");
-    EXPECT_TRUE(holder.LetGoWhenAsked());
 }
 
 std::size_t OpenDescriptors() {

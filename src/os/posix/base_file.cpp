@@ -1,5 +1,5 @@
-// The base picture on Linux: opened without waiting on a FIFO in its place
-// (see OpenForReading), and read with pread.
+// The base picture on a POSIX system: opened without waiting on a FIFO in
+// its place (see OpenForReading), and read with pread.
 
 #include "os/base_file.h"
 
@@ -8,9 +8,9 @@
 
 #include <cerrno>
 
-#include "base/errors.h"
-#include "open_for_reading.h"
+#include "os/failure_text.h"
 #include "posix/identity_of.h"
+#include "posix/open_for_reading.h"
 
 namespace pinchart {
 
@@ -21,11 +21,11 @@ int Native(std::intptr_t handle) { return static_cast<int>(handle); }
 }  // namespace
 
 BaseFile::BaseFile(const std::filesystem::path& file) {
-    UniqueFd fd = OpenForReading(file.c_str());
-    if (!fd.valid()) throw EFOpenError(file, errno);
+    auto [fd, error] = OpenForReading(file.c_str());
+    if (!fd.valid()) throw OpenError(file, error);
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) throw EFOpenError(file, errno);
-    if (!S_ISREG(st.st_mode)) throw EFOpenError(file, S_ISDIR(st.st_mode) ? EISDIR : ENODEV);
+    if (::fstat(fd.get(), &st) != 0) throw OpenError(file, errno);
+    if (!S_ISREG(st.st_mode)) throw OpenError(file, S_ISDIR(st.st_mode) ? EISDIR : ENODEV);
     size_ = static_cast<std::uint64_t>(st.st_size);
     identity_ = IdentityOf(st);
     handle_ = fd.Release();

@@ -1,10 +1,9 @@
-// Failure lines in Linux's terms: the working folder joined with the name,
+// Failure lines in POSIX terms: the working folder joined with the name,
 // "." and ".." resolved; the reason as strerror gives it for errno's code.
 
 #include <cerrno>
 #include <system_error>
 
-#include "base/errors.h"
 #include "system_text.h"
 
 namespace pinchart {

@@ -6,13 +6,13 @@
 
 #include <cerrno>
 
-#include "base/errors.h"
+#include "os/failure_text.h"
 
 namespace pinchart {
 
 std::uint8_t* MapPixelMemory(std::size_t size) {
     void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) throw EOSError(errno);
+    if (p == MAP_FAILED) throw SystemError(errno);
     ::madvise(p, size, MADV_HUGEPAGE);
     return static_cast<std::uint8_t*>(p);
 }

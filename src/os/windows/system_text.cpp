@@ -6,9 +6,8 @@
 
 #include <string>
 
-#include "base/errors.h"
-#include "base/utf16.h"
 #include "system_text.h"
+#include "os/utf16.h"
 
 namespace pinchart {
 

@@ -1,5 +1,5 @@
 #pragma once
-// A file descriptor closed when it goes, for the POSIX files of the system layer.
+// A file descriptor closed when it goes, for the system layer on POSIX systems.
 
 #include <unistd.h>
 
@@ -15,5 +15,11 @@ struct FdTraits {
 };
 
 using UniqueFd = UniqueResource<FdTraits>;
+
+// A descriptor just opened, or the system's reason why none could be.
+struct OpenedFd {
+    UniqueFd fd;
+    int error = 0;
+};
 
 }  // namespace pinchart

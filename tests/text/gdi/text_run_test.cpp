@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "base/utf16.h"
+#include "os/utf16.h"
 #include "bmp/bmp_reader.h"
 #include "canvas/settings.h"
 #include "support/bmp_builder.h"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "unique_fd.h"
+#include "posix/unique_fd.h"
 
 namespace pinchart {
 
@@ -26,7 +26,7 @@ bool DescriptorsFree(int count) {
     std::vector<UniqueFd> taken;
     // The root folder exists in every mount namespace and chroot.
     for (int i = 0; i < count; ++i) {
-        UniqueFd fd(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        UniqueFd fd(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!fd.valid()) break;
         taken.push_back(std::move(fd));
     }

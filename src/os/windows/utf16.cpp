@@ -1,6 +1,6 @@
 // Conversions through Windows' own code-page functions.
 
-#include "base/utf16.h"
+#include "os/utf16.h"
 
 #include <windows.h>
 

@@ -5,13 +5,13 @@
 
 #include <cerrno>
 
-#include "open_for_reading.h"
+#include "posix/open_for_reading.h"
 
 namespace pinchart {
 
 std::optional<std::vector<unsigned char>> ReadRegularFile(const std::string& path, std::int64_t max_bytes) {
     // The type is checked on the open file, so nothing can be swapped in between.
-    const UniqueFd file = OpenForReading(path.c_str());
+    const UniqueFd file = OpenForReading(path.c_str()).fd;
     if (!file.valid()) return std::nullopt;
     struct stat st {};
     if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 || st.st_size > max_bytes) {
