@@ -4,9 +4,9 @@
 #include <limits>
 #include <optional>
 
-#include "canvas/pixel_codec.h"
-#include "canvas/text_painter.h"
+#include "bmp/pixel_codec.h"
 #include "raster/raster.h"
+#include "text/text_painter.h"
 
 namespace pinchart {
 
@@ -19,7 +19,7 @@ Extent ExtentOf(const Dib& picture) {
 
 void FillSpans(PixelCodec& codec, const std::vector<Span>& spans, TColor color) {
     const std::uint32_t stored = codec.Encode(color);
-    for (const Span& span : spans) codec.Fill(span, stored);
+    for (const Span& span : spans) codec.Fill({span.y, span.x_begin, span.x_end}, stored);
 }
 
 }  // namespace

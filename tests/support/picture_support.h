@@ -6,8 +6,8 @@
 
 #include "base/color.h"
 #include "bmp/dib.h"
-#include "canvas/pixel_codec.h"
-#include "canvas/settings.h"
+#include "bmp/pixel_codec.h"
+#include "text/settings.h"
 
 namespace pinchart::test {
 

@@ -1,16 +1,9 @@
-// Both checks ask the kernel for the room itself and give it straight back,
-// so they see every limit that applies: the address-space, data and
-// descriptor limits, and strict overcommit.
+// The room is asked for and given straight back, so the check sees every
+// limit that applies: the address-space and data limits, and strict overcommit.
 
 #include "os/headroom.h"
 
-#include <fcntl.h>
 #include <sys/mman.h>
-
-#include <utility>
-#include <vector>
-
-#include "posix/unique_fd.h"
 
 namespace pinchart {
 
@@ -20,17 +13,6 @@ bool AddressSpaceFree(std::size_t bytes) {
     if (room == MAP_FAILED) return false;
     ::munmap(room, bytes);
     return true;
-}
-
-bool DescriptorsFree(int count) {
-    std::vector<UniqueFd> taken;
-    // The root folder exists in every mount namespace and chroot.
-    for (int i = 0; i < count; ++i) {
-        UniqueFd fd(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!fd.valid()) break;
-        taken.push_back(std::move(fd));
-    }
-    return taken.size() == static_cast<std::size_t>(count);
 }
 
 }  // namespace pinchart

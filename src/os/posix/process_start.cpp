@@ -1,5 +1,6 @@
-// The process's start-up on Linux: the standard streams held and the signals
-// that would end a run without its line ignored.
+// The process's start-up on a POSIX system: standard streams that are closed
+// get /dev/null, and SIGPIPE and SIGXFSZ, which would end a run without its
+// line, are ignored.
 
 #include "os/process_start.h"
 

@@ -4,7 +4,7 @@
 // extreme heights.
 
 #include "text/font_engine.h"
-#include "text/freetype_layout.h"
+#include "freetype/layout.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -179,34 +179,6 @@ TEST(FontEngineTest, RendersGreyUnlessTheGaspTableAsksForBilevel) {
         const FaceInfo info = FreeTypeFace(Request(height));
         EXPECT_EQ(info.bilevel, info.gasp_flags >= 0 && (info.gasp_flags & kGaspDoGray) == 0);
         EXPECT_EQ(OnlyFullOrNone(CoverageOf(FreeTypeLayout(Request(height), "80"))), info.bilevel);
-    }
-}
-
-TEST(FontEngineTest, QualityForcesBilevelOrGreyEdges) {
-    for (const std::int32_t height : kChartHeights) {
-        SCOPED_TRACE(testing::Message() << "height " << height);
-        FontRequest font = Request(height, true);
-        font.quality = FontQuality::kNonAntialiased;
-        const TextLayout bilevel = FreeTypeLayout(font, "80");
-        const std::vector<std::uint8_t> values = CoverageOf(bilevel);
-        EXPECT_TRUE(OnlyFullOrNone(values));
-        EXPECT_NE(std::count(values.begin(), values.end(), 255), 0);
-        EXPECT_EQ(bilevel.width, Engine().TextWidth(font, "80"));
-        EXPECT_EQ(Engine().Metrics(font).CellHeight(), Engine().Metrics(Request(height, true)).CellHeight());
-        // Both draw the same digits: set bilevel pixels fall where the grey ones are inked.
-        const Box sharp = Raster(font, "80");
-        font.quality = FontQuality::kAntialiased;
-        EXPECT_FALSE(OnlyFullOrNone(CoverageOf(FreeTypeLayout(font, "80"))));
-        const Box smooth = Raster(font, "80");
-        const std::int64_t rows = Engine().Metrics(font).CellHeight();
-        std::int64_t set = 0, astray = 0;
-        for (std::int64_t y = 0; y < rows; ++y) {
-            for (std::int64_t x = 0; x < std::min(sharp.width, smooth.width); ++x) {
-                set += sharp.At(x, y) != 0;
-                astray += sharp.At(x, y) != 0 && smooth.At(x, y) == 0;
-            }
-        }
-        EXPECT_LE(astray * 10, set) << astray << " of " << set << " bilevel pixels lie outside the grey glyphs";
     }
 }
 

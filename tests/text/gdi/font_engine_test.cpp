@@ -10,7 +10,7 @@
 #include "os/utf16.h"
 #include "system_text.h"
 #include "text/font_engine.h"
-#include "text/gdi_font.h"
+#include "gdi/gdi_font.h"
 
 namespace pinchart {
 namespace {

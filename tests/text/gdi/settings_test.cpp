@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "canvas/settings.h"
-#include "canvas/settings_win.h"
+#include "text/settings.h"
+#include "gdi/registry_face.h"
 #include "system_text.h"
 
 namespace pinchart {

@@ -15,7 +15,7 @@
 #include "os/utf16.h"
 #include "bmp/bmp_writer.h"
 #include "canvas/canvas.h"
-#include "canvas/settings.h"
+#include "text/settings.h"
 #include "system_text.h"
 
 namespace pinchart {

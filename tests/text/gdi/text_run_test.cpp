@@ -14,7 +14,7 @@
 
 #include "os/utf16.h"
 #include "bmp/bmp_reader.h"
-#include "canvas/settings.h"
+#include "text/settings.h"
 #include "support/bmp_builder.h"
 #include "support/program_run.h"
 #include "system_text.h"

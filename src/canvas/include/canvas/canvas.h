@@ -12,7 +12,7 @@
 #include "base/color.h"
 #include "bmp/dib.h"
 #include "text/font_engine.h"
-#include "canvas/settings.h"
+#include "text/settings.h"
 
 namespace pinchart {
 

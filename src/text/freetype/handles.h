@@ -1,12 +1,11 @@
 #pragma once
-// FreeType and fontconfig objects as handles that free themselves, for the
-// FreeType engine's files only.
+// FreeType objects as handles that free themselves, for the FreeType
+// engine's files only.
 
 #include <memory>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <fontconfig/fontconfig.h>
 
 namespace pinchart {
 
@@ -17,7 +16,5 @@ struct CDeleter {
 };
 using FtLibrary = std::unique_ptr<FT_LibraryRec_, CDeleter<FT_Done_FreeType>>;
 using FtFace = std::unique_ptr<FT_FaceRec_, CDeleter<FT_Done_Face>>;
-using FcConfigHandle = std::unique_ptr<FcConfig, CDeleter<FcConfigDestroy>>;
-using FcPatternHandle = std::unique_ptr<FcPattern, CDeleter<FcPatternDestroy>>;
 
 }  // namespace pinchart

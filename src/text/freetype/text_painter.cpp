@@ -1,13 +1,12 @@
 // Text from the FreeType engine's glyph coverage, blended over the picture
 // in its own pixel format; the box and the bars are plain fills.
 
-#include "canvas/text_painter.h"
+#include "text/text_painter.h"
 
 #include <algorithm>
 
-#include "canvas/pixel_codec.h"
-#include "raster/raster.h"
-#include "text/freetype_layout.h"
+#include "bmp/pixel_codec.h"
+#include "freetype/layout.h"
 
 namespace pinchart {
 
@@ -22,7 +21,13 @@ TColor Blend(TColor ground, TColor ink, std::uint32_t coverage) {
                Mix(BlueOf(ground), BlueOf(ink), coverage));
 }
 
-void FillBox(PixelCodec& codec, Extent clip, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+// The picture's width and height, where drawing stops.
+struct Clip {
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+};
+
+void FillBox(PixelCodec& codec, Clip clip, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
              TColor color) {
     x1 = std::max<std::int64_t>(x1, 0), y1 = std::max<std::int64_t>(y1, 0);
     x2 = std::min<std::int64_t>(x2, clip.width), y2 = std::min<std::int64_t>(y2, clip.height);
@@ -35,7 +40,7 @@ void FillBox(PixelCodec& codec, Extent clip, std::int64_t x1, std::int64_t y1, s
 }
 
 // Glyph coverage blends the ink over what lies beneath, in the picture's own format.
-void DrawGlyphs(PixelCodec& codec, Extent clip, const TextLayout& layout, std::int64_t left,
+void DrawGlyphs(PixelCodec& codec, Clip clip, const TextLayout& layout, std::int64_t left,
                 std::int64_t baseline, TColor ink) {
     const std::uint32_t solid = codec.Encode(ink);
     for (const PlacedGlyph& glyph : layout.glyphs) {
@@ -66,7 +71,7 @@ void PaintText(Dib& picture, std::int32_t x, std::int32_t y, std::string_view ut
     const FontMetrics metrics = engine.Metrics(font);
     const TextLayout layout = FreeTypeLayout(font, utf8);
     if (picture.Empty()) return;
-    const Extent clip{picture.width, static_cast<std::int32_t>(picture.AbsHeight())};
+    const Clip clip{picture.width, picture.AbsHeight()};
     PixelCodec codec(picture);
     const std::int64_t left = x, top = y, right = left + layout.width;
     if (ground) FillBox(codec, clip, left, top, right, top + metrics.CellHeight(), *ground);

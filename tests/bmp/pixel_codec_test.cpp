@@ -1,4 +1,4 @@
-#include "canvas/pixel_codec.h"
+#include "bmp/pixel_codec.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "freetype_handles.h"
+#include "freetype/handles.h"
 #include "text/font_engine.h"
-#include "text/freetype_layout.h"
+#include "freetype/layout.h"
 
 namespace pinchart {
 

@@ -1,4 +1,4 @@
-#include "canvas/pixel_codec.h"
+#include "bmp/pixel_codec.h"
 
 #include <algorithm>
 #include <bit>
@@ -166,10 +166,10 @@ void PixelCodec::Put(std::int32_t x, std::int32_t y, std::uint32_t stored) {
     Fill({y, x, x + 1}, stored);
 }
 
-void PixelCodec::Fill(const Span& span, std::uint32_t stored) {
-    std::uint8_t* row = dib_.Row(static_cast<std::uint32_t>(span.y));
-    const auto begin = static_cast<std::size_t>(span.x_begin);
-    const auto end = static_cast<std::size_t>(span.x_end);
+void PixelCodec::Fill(const PixelRun& run, std::uint32_t stored) {
+    std::uint8_t* row = dib_.Row(static_cast<std::uint32_t>(run.y));
+    const auto begin = static_cast<std::size_t>(run.x_begin);
+    const auto end = static_cast<std::size_t>(run.x_end);
     switch (dib_.bit_count) {
         case 1: return FillBits(row, begin, end, stored);
         case 4: return FillNibbles(row, begin, end, stored);

@@ -2,7 +2,7 @@
 // bitmap strike at the size holds is taken from the strike, bits and
 // advance, as the classic platform takes it; others come from the outline.
 
-#include "freetype_glyphs.h"
+#include "freetype/glyphs.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,7 +10,7 @@
 
 #include FT_OUTLINE_H
 
-#include "freetype_metrics.h"
+#include "freetype/metrics.h"
 
 namespace pinchart {
 namespace {

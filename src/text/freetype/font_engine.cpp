@@ -1,14 +1,13 @@
-// The Linux text engine: fontconfig picks the face file for a family and
-// style, FreeType opens it once for the run and sizes it per request; the
+// The FreeType text engine: the face choice picks the face file for a family
+// and style, FreeType opens it once for the run and sizes it per request; the
 // faces, the matches, the sized fonts and their glyphs are all cached here.
 
 #include "text/font_engine.h"
-#include "text/freetype_layout.h"
+#include "freetype/layout.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_GASP_H
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,12 +17,11 @@
 #include <utility>
 
 #include "base/errors.h"
-#include "freetype_glyphs.h"
-#include "freetype_handles.h"
-#include "freetype_metrics.h"
-#include "os/headroom.h"
-#include "os/regular_file_posix.h"
-#include "os/stack_room_posix.h"
+#include "font_failure.h"
+#include "freetype/face_choice.h"
+#include "freetype/glyphs.h"
+#include "freetype/handles.h"
+#include "freetype/metrics.h"
 #include "utf8.h"
 
 namespace pinchart {
@@ -34,27 +32,8 @@ constexpr std::int64_t kDefaultPixelsPerEm = 12;
 // Past this many bytes of rendered glyphs the cache starts again.
 constexpr std::size_t kGlyphCacheBytes = std::size_t{16} << 20;
 constexpr std::int64_t kMaxTextWidth = std::numeric_limits<std::int32_t>::max();
-// Room that fontconfig must have before it starts, and before each match: it
-// crashes when an allocation fails, and drops configuration files and
-// rewrites font caches as empty when it cannot open or map them. Several
-// times what the start takes on a system with a few hundred faces.
-constexpr std::size_t kFontconfigStartBytes = std::size_t{16} << 20;
-constexpr std::size_t kFontconfigMatchBytes = std::size_t{1} << 20;
-// The stack-size limit under which its recursive parse of the configuration
-// is killed by SIGSEGV: it needs under 100 KB here, beside arguments and an
-// environment that may take a quarter of the limit.
-constexpr std::size_t kFontconfigStackBytes = std::size_t{512} << 10;
-// A configuration folder, the file being read in it, and includes nested below.
-constexpr int kFontconfigDescriptors = 8;
-// No face file comes near this; a larger file is not taken as one.
-constexpr std::int64_t kMaxFaceBytes = std::int64_t{1} << 30;
-
 std::int32_t ClampWidth(std::int64_t value) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, -kMaxTextWidth, kMaxTextWidth));
-}
-
-EFontError CannotLoad(std::string_view family) {
-    return EFontError("Cannot load font face \"" + std::string(family) + "\"");
 }
 
 // A family and style resolved to a face.
@@ -66,14 +45,13 @@ struct FaceMatch {
     bool synthetic_italic = false;
 };
 
-using FontKey = std::tuple<std::string, std::int32_t, bool, bool, FontQuality>;
+using FontKey = std::tuple<std::string, std::int32_t, bool, bool>;
 using MatchKey = std::tuple<std::string, bool, bool>;
 
 }  // namespace
 
 struct FontEngine::Impl {
     FtLibrary library;
-    FcConfigHandle config;
     std::map<std::pair<std::string, int>, FaceFile> files;
     std::map<MatchKey, FaceMatch> matches;
     std::map<FontKey, SizedFont> fonts;
@@ -81,7 +59,6 @@ struct FontEngine::Impl {
     FontRequest last_request;
     SizedFont* last_font = nullptr;
 
-    void Start(std::string_view family);
     SizedFont& Font(const FontRequest& request);
     SizedFont MakeFont(const FontRequest& request);
     const FaceMatch& Match(const FontRequest& request);
@@ -92,7 +69,7 @@ struct FontEngine::Impl {
 
 SizedFont& FontEngine::Impl::Font(const FontRequest& request) {
     if (last_font != nullptr && last_request == request) return *last_font;
-    FontKey key{request.family, request.height, request.bold, request.italic, request.quality};
+    FontKey key{request.family, request.height, request.bold, request.italic};
     auto found = fonts.find(key);
     if (found == fonts.end()) found = fonts.emplace(std::move(key), MakeFont(request)).first;
     last_request = request;
@@ -123,9 +100,8 @@ SizedFont FontEngine::Impl::MakeFont(const FontRequest& request) {
             .synthetic_italic = match.synthetic_italic};
     const FT_Int gasp = FT_Get_Gasp(face, static_cast<FT_UInt>(info.pixels_per_em));
     info.gasp_flags = gasp == FT_GASP_NO_TABLE ? -1 : gasp;
-    info.bilevel = request.quality == FontQuality::kNonAntialiased ||
-                   (request.quality == FontQuality::kDefault && info.gasp_flags >= 0 &&
-                    (info.gasp_flags & FT_GASP_DO_GRAY) == 0);
+    // The face's gasp table decides: grey edges unless it asks for bilevel at this size.
+    info.bilevel = info.gasp_flags >= 0 && (info.gasp_flags & FT_GASP_DO_GRAY) == 0;
     // A sheared strike glyph would be a new drawing, so synthetic italic keeps to the outlines.
     info.strike = !info.synthetic_italic && HasStrike(face, font.char_size);
     // Bilevel glyphs take the full hinting meant for them, as on the classic platform.
@@ -140,34 +116,13 @@ const FaceMatch& FontEngine::Impl::Match(const FontRequest& request) {
     MatchKey key{request.family, request.bold, request.italic};
     if (const auto found = matches.find(key); found != matches.end()) return found->second;
 
-    Start(request.family);
-    if (!AddressSpaceFree(kFontconfigMatchBytes)) throw EOutOfMemory();
-    const FcPatternHandle pattern(FcPatternCreate());
-    if (!pattern) throw CannotLoad(request.family);
-    const auto* family = reinterpret_cast<const FcChar8*>(request.family.c_str());
-    FcPatternAddString(pattern.get(), FC_FAMILY, family);
-    FcPatternAddInteger(pattern.get(), FC_WEIGHT, request.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern.get(), FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
-    // A fixed language, so that the choice does not follow the locale.
-    FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>("en"));
-    FcConfigSubstitute(config.get(), pattern.get(), FcMatchPattern);
-    FcDefaultSubstitute(pattern.get());
-    FcResult result = FcResultNoMatch;
-    const FcPatternHandle chosen(FcFontMatch(config.get(), pattern.get(), &result));
-    FcChar8* path = nullptr;
-    if (!chosen || FcPatternGetString(chosen.get(), FC_FILE, 0, &path) != FcResultMatch || path == nullptr) {
-        throw CannotLoad(request.family);
-    }
-    int index = 0;
-    FcPatternGetInteger(chosen.get(), FC_INDEX, 0, &index);
-
+    const ChosenFace chosen = ChooseFace(request.family, request.bold, request.italic);
     // The style comes from the face itself: the system configuration may
     // already have rewritten the chosen pattern's weight and slant to the request's.
     FaceMatch match;
-    match.path = reinterpret_cast<const char*>(path);
-    match.index = index;
-    match.file = &Open(match.path, index, request.family);
+    match.path = chosen.file;
+    match.index = chosen.index;
+    match.file = &Open(match.path, match.index, request.family);
     match.synthetic_bold = request.bold && !IsBold(match.file->face.get());
     match.synthetic_italic = request.italic && (match.file->face->style_flags & FT_STYLE_FLAG_ITALIC) == 0;
     return matches.emplace(std::move(key), std::move(match)).first->second;
@@ -176,7 +131,12 @@ const FaceMatch& FontEngine::Impl::Match(const FontRequest& request) {
 FaceFile& FontEngine::Impl::Open(const std::string& path, int index, std::string_view family) {
     auto key = std::make_pair(path, index);
     if (const auto found = files.find(key); found != files.end()) return found->second;
-    auto bytes = ReadRegularFile(path, kMaxFaceBytes);
+    if (!library) {
+        FT_Library raw = nullptr;
+        if (FT_Init_FreeType(&raw) != 0) throw CannotLoad(family);
+        library.reset(raw);
+    }
+    auto bytes = FaceBytes(path);
     if (!bytes) throw CannotLoad(family);
     FT_Face raw = nullptr;
     const FT_Error error = FT_New_Memory_Face(library.get(), bytes->data(), static_cast<FT_Long>(bytes->size()), index, &raw);
@@ -200,32 +160,8 @@ void FontEngine::Impl::TrimGlyphCache() {
     glyph_bytes = 0;
 }
 
-FontEngine& FontEngine::Instance() {
-    static FontEngine engine;
-    return engine;
-}
-
-// Started on the first match, so that a failure names the family asked for.
-void FontEngine::Impl::Start(std::string_view family) {
-    if (config) return;
-    if (!library) {
-        FT_Library raw = nullptr;
-        if (FT_Init_FreeType(&raw) != 0) throw CannotLoad(family);
-        library.reset(raw);
-    }
-    // Checked on every try: fontconfig gets the room it needs or is not started.
-    if (!AddressSpaceFree(kFontconfigStartBytes) || !StackLimitAllows(kFontconfigStackBytes)) throw EOutOfMemory();
-    if (!DescriptorsFree(kFontconfigDescriptors)) throw CannotLoad(family);
-    // The system's configuration and its font caches, read once; never rescanned.
-    config.reset(FcInitLoadConfigAndFonts());
-    if (!config) throw CannotLoad(family);
-    FcConfigSetRescanInterval(config.get(), 0);
-}
-
 FontEngine::FontEngine() : impl_(std::make_unique<Impl>()) {}
 
-// fontconfig's own caches stay reachable until exit, so FcFini is not needed
-// to keep leak checkers quiet, and skipping it saves tearing them down.
 FontEngine::~FontEngine() = default;
 
 FontMetrics FontEngine::Metrics(const FontRequest& font) { return impl_->Font(font).metrics; }

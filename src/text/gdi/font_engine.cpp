@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "font_failure.h"
 #include "os/utf16.h"
-#include "text/gdi_font.h"
-#include "text/gdi_handles.h"
+#include "gdi/gdi_font.h"
+#include "gdi/gdi_handles.h"
 
 namespace pinchart {
 
@@ -20,19 +21,6 @@ namespace {
 
 // LOGFONTW's face holds 31 UTF-16 units and the terminating zero.
 constexpr std::size_t kMaxFaceUnits = LF_FACESIZE - 1;
-
-EFontError CannotLoad(const std::string& family) {
-    return EFontError("Cannot load font face \"" + family + "\"");
-}
-
-BYTE QualityOf(FontQuality quality) {
-    switch (quality) {
-        case FontQuality::kNonAntialiased: return NONANTIALIASED_QUALITY;
-        case FontQuality::kAntialiased: return ANTIALIASED_QUALITY;
-        case FontQuality::kDefault: break;
-    }
-    return DEFAULT_QUALITY;
-}
 
 // Rows below the baseline row are positive in FontMetrics, above it in the system's.
 FontMetrics MetricsOf(HDC dc, const TEXTMETRICW& text) {
@@ -121,7 +109,7 @@ LOGFONTW LogFontFor(const FontRequest& font) {
     description.lfCharSet = DEFAULT_CHARSET;
     description.lfOutPrecision = OUT_DEFAULT_PRECIS;
     description.lfClipPrecision = CLIP_DEFAULT_PRECIS;
-    description.lfQuality = QualityOf(font.quality);
+    description.lfQuality = DEFAULT_QUALITY;
     description.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
     const std::wstring face = Utf16(font.family);
     face.copy(description.lfFaceName, std::min(face.size(), kMaxFaceUnits));
@@ -129,11 +117,6 @@ LOGFONTW LogFontFor(const FontRequest& font) {
 }
 
 GdiFont RealisedGdiFont(const FontRequest& font) { return FontEngine::Instance().System().Font(font); }
-
-FontEngine& FontEngine::Instance() {
-    static FontEngine engine;
-    return engine;
-}
 
 FontEngine::FontEngine() : impl_(std::make_unique<Impl>()) {}
 

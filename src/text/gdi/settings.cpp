@@ -3,7 +3,7 @@
 // window-text colour of the colour scheme, and the face that stands for the
 // system's dialog face.
 
-#include "canvas/settings.h"
+#include "text/settings.h"
 
 #include <windows.h>
 
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "os/utf16.h"
-#include "canvas/settings_win.h"
+#include "gdi/registry_face.h"
 
 namespace pinchart {
 

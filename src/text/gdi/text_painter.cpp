@@ -4,7 +4,7 @@
 // pixels go in first and come back after, so that each text pixel is the one
 // the system draws on the whole picture.
 
-#include "canvas/text_painter.h"
+#include "text/text_painter.h"
 
 #include <windows.h>
 
@@ -14,8 +14,8 @@
 
 #include "base/errors.h"
 #include "os/utf16.h"
-#include "text/gdi_font.h"
-#include "text/gdi_handles.h"
+#include "gdi/gdi_font.h"
+#include "gdi/gdi_handles.h"
 
 namespace pinchart {
 

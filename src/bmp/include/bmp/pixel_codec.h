@@ -6,9 +6,15 @@
 
 #include "base/color.h"
 #include "bmp/dib.h"
-#include "raster/raster.h"
 
 namespace pinchart {
+
+// Pixels x_begin up to x_end (one past the last) of picture line y.
+struct PixelRun {
+    std::int32_t y = 0;
+    std::int32_t x_begin = 0;
+    std::int32_t x_end = 0;
+};
 
 class PixelCodec {
 public:
@@ -20,8 +26,8 @@ public:
 
     std::uint32_t Get(std::int32_t x, std::int32_t y) const;
     void Put(std::int32_t x, std::int32_t y, std::uint32_t stored);
-    // The span must lie inside the picture.
-    void Fill(const Span& span, std::uint32_t stored);
+    // The run must lie inside the picture.
+    void Fill(const PixelRun& run, std::uint32_t stored);
 
 private:
     enum class Kind { Indexed, Masked, Bgr24, Bgr32 };

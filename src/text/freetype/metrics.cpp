@@ -2,7 +2,7 @@
 // bitmap strikes from its tables, falling back to FreeType's own fields
 // where a table is missing or unusable.
 
-#include "freetype_metrics.h"
+#include "freetype/metrics.h"
 
 #include <algorithm>
 
