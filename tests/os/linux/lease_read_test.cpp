@@ -10,6 +10,7 @@
 
 #include "base/errors.h"
 #include "bmp/bmp_reader.h"
+#include "canvas/bmp_file.h"
 #include "lease_holder.h"
 #include "support/bmp_builder.h"
 #include "support/scratch_files.h"

@@ -13,6 +13,7 @@
 
 #include "base/errors.h"
 #include "bmp/bmp_reader.h"
+#include "canvas/bmp_file.h"
 #include "support/bmp_builder.h"
 #include "support/read_failure.h"
 #include "support/scratch_files.h"

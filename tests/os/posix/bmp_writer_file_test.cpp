@@ -17,6 +17,7 @@
 #include "base/errors.h"
 #include "bmp/bmp_reader.h"
 #include "bmp/bmp_writer.h"
+#include "canvas/bmp_file.h"
 #include "support/bmp_builder.h"
 #include "support/scratch_files.h"
 
@@ -74,11 +75,11 @@ TEST(BmpWriterTest, PictureIsNeverSavedOverTheFileItWasReadFrom) {
     test::WriteFileBytes(dir / "base.bmp", bytes);
     std::filesystem::create_hard_link(dir / "base.bmp", dir / "hard.bmp");
     std::filesystem::create_symlink("base.bmp", dir / "soft.bmp");
-    const Dib picture = ReadBmpFile(dir / "soft.bmp");
+    const LoadedBmp loaded = LoadBmpFile(dir / "soft.bmp");
     for (const char* name : {"base.bmp", "hard.bmp", "soft.bmp"}) {
         SCOPED_TRACE(name);
         try {
-            WriteBmpFile(picture, dir / name);
+            WriteBmpFile(loaded.picture, dir / name, loaded.file);
             ADD_FAILURE() << "no failure";
         } catch (const EFCreateError& e) {
             EXPECT_EQ(e.Message(), "Cannot create file \"" + (dir / name).string() +

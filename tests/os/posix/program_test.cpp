@@ -10,6 +10,7 @@
 
 #include "bmp/bmp_reader.h"
 #include "base/errors.h"
+#include "canvas/bmp_file.h"
 #include "chart/pin_geometry.h"
 #include "support/picture_support.h"
 #include "support/program_run.h"
