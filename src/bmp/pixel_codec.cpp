@@ -4,17 +4,14 @@
 #include <bit>
 #include <limits>
 
+#include "base/rounding.h"
+
 namespace pinchart {
 
 namespace {
 
 // 16-bit pictures without masks are 5-5-5.
 constexpr std::uint32_t kRed555 = 0x7C00, kGreen555 = 0x03E0, kBlue555 = 0x001F;
-
-std::uint32_t ScaleRounded(std::uint32_t value, std::uint32_t from_max, std::uint32_t to_max) {
-    if (from_max == 0) return 0;
-    return static_cast<std::uint32_t>((std::uint64_t{value} * to_max + from_max / 2) / from_max);
-}
 
 // One stored value over pixels [begin, end) of a row, one function per depth.
 void FillBits(std::uint8_t* row, std::size_t begin, std::size_t end, std::uint32_t stored) {
@@ -117,7 +114,7 @@ std::uint32_t PixelCodec::Encode(TColor rgb) const {
         case Kind::Masked: break;
     }
     auto field = [](const Channel& c, std::uint8_t v) {
-        return (ScaleRounded(v, 255, c.max) << c.shift) & c.mask;
+        return (static_cast<std::uint32_t>(MulDivRound(v, c.max, 255)) << c.shift) & c.mask;
     };
     return field(red_, RedOf(rgb)) | field(green_, GreenOf(rgb)) | field(blue_, BlueOf(rgb));
 }
@@ -134,7 +131,8 @@ TColor PixelCodec::Decode(std::uint32_t stored) const {
         case Kind::Masked: break;
     }
     auto channel = [stored](const Channel& c) {
-        return static_cast<std::uint8_t>(ScaleRounded((stored & c.mask) >> c.shift, c.max, 255));
+        // A mask with no bits gives no colour.
+        return c.max == 0 ? std::uint8_t{0} : static_cast<std::uint8_t>(MulDivRound((stored & c.mask) >> c.shift, 255, c.max));
     };
     return Rgb(channel(red_), channel(green_), channel(blue_));
 }

@@ -34,10 +34,7 @@ TFont::TFont() : name_(Settings().default_face), height_(FontHeightForSize(8, Se
 
 std::int32_t TFont::Size() const {
     // The inverse of FontHeightForSize, rounded the same way.
-    const std::int64_t ppi = PixelsPerInch();
-    const std::int64_t product = -std::int64_t{height_} * 72;
-    const std::int64_t magnitude = ((product < 0 ? -product : product) + ppi / 2) / ppi;
-    return static_cast<std::int32_t>(product < 0 ? -magnitude : magnitude);
+    return static_cast<std::int32_t>(MulDivRound(-std::int64_t{height_}, 72, PixelsPerInch()));
 }
 
 void TFont::SetSize(std::int32_t points) { height_ = FontHeightForSize(points, PixelsPerInch()); }

@@ -17,12 +17,13 @@
 #include <utility>
 
 #include "base/errors.h"
+#include "base/rounding.h"
+#include "base/utf8.h"
 #include "font_failure.h"
 #include "freetype/face_choice.h"
 #include "freetype/glyphs.h"
 #include "freetype/handles.h"
 #include "freetype/metrics.h"
-#include "utf8.h"
 
 namespace pinchart {
 namespace {
@@ -95,7 +96,7 @@ SizedFont FontEngine::Impl::MakeFont(const FontRequest& request) {
     FaceInfo& info = font.info;
     info = {.file = match.path,
             .index = match.index,
-            .pixels_per_em = static_cast<std::int32_t>((font.char_size + 32) / 64),
+            .pixels_per_em = static_cast<std::int32_t>(MulDivRound(font.char_size, 1, 64)),
             .synthetic_bold = match.synthetic_bold,
             .synthetic_italic = match.synthetic_italic};
     const FT_Int gasp = FT_Get_Gasp(face, static_cast<FT_UInt>(info.pixels_per_em));

@@ -10,6 +10,7 @@
 
 #include FT_OUTLINE_H
 
+#include "base/rounding.h"
 #include "freetype/metrics.h"
 
 namespace pinchart {

@@ -8,6 +8,8 @@
 
 #include FT_TRUETYPE_TABLES_H
 
+#include "base/rounding.h"
+
 namespace pinchart {
 namespace {
 
@@ -18,11 +20,6 @@ const TT_OS2* UsableOs2(FT_Face face) {
 }
 
 }  // namespace
-
-std::int64_t MulDivRound(std::int64_t value, std::int64_t num, std::int64_t den) {
-    const std::int64_t product = value * num;
-    return product >= 0 ? (2 * product + den) / (2 * den) : -((-2 * product + den) / (2 * den));
-}
 
 std::pair<std::int64_t, std::int64_t> VerticalExtent(FT_Face face) {
     const TT_OS2* os2 = UsableOs2(face);

@@ -12,9 +12,6 @@
 
 namespace pinchart {
 
-// value x num / den, rounded to nearest with halves away from zero; den > 0.
-std::int64_t MulDivRound(std::int64_t value, std::int64_t num, std::int64_t den);
-
 // The face's ascent and descent in font units: the OS/2 win metrics, or
 // the horizontal header's where the face has no usable OS/2 table.
 std::pair<std::int64_t, std::int64_t> VerticalExtent(FT_Face face);

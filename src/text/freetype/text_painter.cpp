@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "base/rounding.h"
 #include "bmp/pixel_codec.h"
 #include "freetype/layout.h"
 
@@ -13,7 +14,7 @@ namespace pinchart {
 namespace {
 
 std::uint8_t Mix(std::uint8_t ground, std::uint8_t ink, std::uint32_t coverage) {
-    return static_cast<std::uint8_t>((ground * (255 - coverage) + ink * coverage + 127) / 255);
+    return static_cast<std::uint8_t>(MulDivRound(ground * (255 - coverage) + ink * coverage, 1, 255));
 }
 
 TColor Blend(TColor ground, TColor ink, std::uint32_t coverage) {
