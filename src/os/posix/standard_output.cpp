@@ -1,4 +1,4 @@
-// Standard output on Linux: the bytes through stdio, flushed at once.
+// Standard output on a POSIX system: the bytes through stdio, flushed at once.
 
 #include "os/standard_output.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-// Writing text into a picture, as each system's own text output draws it:
-// FreeType's glyphs on Linux, GDI's text output on Windows.
+// Writing text into a picture, as the platform's own text drawing draws it,
+// with the very font that the engine measures with.
 
 #include <cstdint>
 #include <optional>
