@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test, in four stages: the plain build's
+# Builds everything and runs every test, in five stages: the plain build's
 # tests; the same tests built with ASan+UBSan, where any report fails the test
-# that made it; the BMP fuzzer for a minute on its generated seed corpus,
+# that made it; the portable POSIX platform's build and tests; the BMP fuzzer for a minute on its generated seed corpus,
 # where any crash, leak, timeout or excess memory fails the run; and the
 # Windows build's tests, cross-compiled and run under Wine.
 set -euo pipefail
@@ -47,7 +47,16 @@ quietly build-asan/ctest.log ctest --test-dir build-asan --output-on-failure -j 
 grep -E 'tests passed|Total Test time' build-asan/ctest.log
 took
 
-# 3. The fuzzer. Inputs that it finds stay in build-fuzz/corpus for the next
+# 3. The portable POSIX platform, built here on Linux without Linux's own
+# calls, so that the seam a new system joins by cannot rot.
+echo "POSIX platform (build-posix):"
+cmake -S . -B build-posix -G Ninja -DPINCHART_PLATFORM=Posix -DPINCHART_WERROR=ON >/dev/null
+quietly build-posix/build.log cmake --build build-posix
+quietly build-posix/ctest.log ctest --test-dir build-posix --output-on-failure -j "$jobs"
+grep -E 'tests passed|Total Test time' build-posix/ctest.log
+took
+
+# 4. The fuzzer. Inputs that it finds stay in build-fuzz/corpus for the next
 # run; an input that fails lands in build-fuzz/finds/.
 echo "Fuzzing (build-fuzz):"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DPINCHART_FUZZ=ON -DPINCHART_TESTS=OFF \
@@ -66,7 +75,7 @@ fi
 grep -E '^#[0-9]+[[:space:]]+DONE|^Done [0-9]+ runs' build-fuzz/fuzz.log
 took
 
-# 4. The Windows build's tests, cross-compiled with MinGW-w64 and run under
+# 5. The Windows build's tests, cross-compiled with MinGW-w64 and run under
 # Wine in a prefix of the build's own. One wineserver stays up for the whole
 # stage (a program then starts in a quarter of a second, not three), and this
 # script ends it.

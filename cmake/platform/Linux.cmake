@@ -1,7 +1,13 @@
-# Linux: the system layer's POSIX calls and its Linux ones, text through fontconfig and FreeType.
+# Linux: the POSIX system layer with Linux's own calls over it (leases,
+# unnamed files, statx, /proc, access lists), text through fontconfig and
+# FreeType, the tests of both layers and of the Linux calls, and the manual
+# page with the documents installed.
 set(PINCHART_OS_PARTS posix linux)
 set(PINCHART_TEXT_BACKEND freetype)
+set(PINCHART_FACE_CHOICE fontconfig)
 set(PINCHART_TEST_SUPPORT posix)
+set(PINCHART_TEST_PARTS os/posix os/linux text/freetype release)
+set(PINCHART_INSTALL ${CMAKE_CURRENT_LIST_DIR}/../unix-install.cmake)
 
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)

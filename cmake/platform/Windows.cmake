@@ -1,7 +1,11 @@
-# Windows: the system layer's Win32 calls, text through GDI.
+# Windows: the system layer's Win32 calls, text through GDI with the face
+# from the registry, the Windows tests, and a zip for installing.
 set(PINCHART_OS_PARTS windows)
 set(PINCHART_TEXT_BACKEND gdi)
+set(PINCHART_FACE_CHOICE registry)
 set(PINCHART_TEST_SUPPORT win)
+set(PINCHART_TEST_PARTS os/windows text/gdi)
+set(PINCHART_INSTALL ${CMAKE_CURRENT_LIST_DIR}/../windows-resources.cmake ${CMAKE_CURRENT_LIST_DIR}/../windows-zip.cmake)
 
 # Cross-built, the tests run under Wine in a prefix of the build's own
 # (cmake/wine-run.sh.in); CTest starts each through it.

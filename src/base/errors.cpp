@@ -1,9 +1,6 @@
 #include "base/errors.h"
 
-#include <cstring>
-
 #include "base/terminal_text.h"
-#include "system_text.h"
 
 namespace pinchart {
 
@@ -14,27 +11,19 @@ Exception::Exception(std::string class_name, std::string message)
 
 namespace {
 
-// The absolute path as failure lines name it: a line break or other control
-// character in a folder name must not split the line or drive the terminal.
-std::string FullPath(const std::filesystem::path& file) { return TerminalText(AbsolutePath(file)); }
+// A line break or other control character in a folder name must not split
+// the failure line or drive the terminal.
+std::string FileFailure(std::string_view what, std::string_view shown_path, std::string_view reason) {
+    return std::string(what) + " \"" + TerminalText(shown_path) + "\". " + std::string(reason);
+}
 
 }  // namespace
 
-std::string TrimmedReason(std::string text) {
-    while (!text.empty() && std::strchr(" \t\r\n.", text.back()) != nullptr) text.pop_back();
-    return text;
-}
+EFOpenError::EFOpenError(std::string_view shown_path, std::string_view reason)
+    : Exception("EFOpenError", FileFailure("Cannot open file", shown_path, reason)) {}
 
-EFOpenError::EFOpenError(const std::filesystem::path& file, int error_code)
-    : Exception("EFOpenError",
-                "Cannot open file \"" + FullPath(file) + "\". " + SystemErrorText(error_code)) {}
-
-EFCreateError::EFCreateError(const std::filesystem::path& file, int error_code)
-    : Exception("EFCreateError",
-                "Cannot create file \"" + FullPath(file) + "\". " + SystemErrorText(error_code)) {}
-
-EFCreateError::EFCreateError(const std::filesystem::path& file, const std::string& reason)
-    : Exception("EFCreateError", "Cannot create file \"" + FullPath(file) + "\". " + reason) {}
+EFCreateError::EFCreateError(std::string_view shown_path, std::string_view reason)
+    : Exception("EFCreateError", FileFailure("Cannot create file", shown_path, reason)) {}
 
 EInvalidGraphic::EInvalidGraphic() : Exception("EInvalidGraphic", "Bitmap image is not valid") {}
 
@@ -42,9 +31,8 @@ EReadError::EReadError() : Exception("EReadError", "Stream read error") {}
 
 EWriteError::EWriteError() : Exception("EWriteError", "Stream write error") {}
 
-EOSError::EOSError(int error_code)
-    : Exception("EOSError", "System Error.  Code: " + std::to_string(error_code) + ".\r\n" +
-                                SystemErrorText(error_code)) {}
+EOSError::EOSError(long long error_code, std::string_view reason)
+    : Exception("EOSError", "System Error.  Code: " + std::to_string(error_code) + ".\r\n" + std::string(reason)) {}
 
 EOutOfMemory::EOutOfMemory() : Exception("EOutOfMemory", "Out of memory") {}
 

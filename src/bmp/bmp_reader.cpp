@@ -1,6 +1,6 @@
 // Reads BMP files: the headers through a bounded ByteReader over the first
-// bytes of the file, the pixel rows straight into the picture's own buffer, so
-// a large picture costs its own size and nothing more.
+// bytes of the source, the pixel rows straight into the picture's own buffer,
+// so a large picture costs its own size and nothing more.
 
 #include "bmp/bmp_reader.h"
 
@@ -11,11 +11,10 @@
 #include <limits>
 #include <vector>
 
-#include "bmp/byte_reader.h"
-#include "bmp/bmp_format.h"
 #include "base/errors.h"
+#include "bmp/bmp_format.h"
+#include "bmp/byte_reader.h"
 #include "bmp/rle.h"
-#include "os/base_file.h"
 
 namespace pinchart {
 
@@ -57,17 +56,10 @@ struct BmpHead {
     std::uint64_t pixel_offset = 0;
 };
 
-// The bytes of a picture file, wherever they are kept.
-class ByteSource {
-public:
-    virtual ~ByteSource() = default;
-    // Fills `out` from `offset` on; fills less only at the end of the data.
-    virtual std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
-};
-
 class MemorySource final : public ByteSource {
 public:
     explicit MemorySource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    std::uint64_t Size() const override { return bytes_.size(); }
     std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
         if (offset >= bytes_.size()) return 0;
         const std::size_t n = std::min(out.size(), bytes_.size() - static_cast<std::size_t>(offset));
@@ -79,17 +71,6 @@ private:
     std::span<const std::uint8_t> bytes_;
 };
 
-// The base picture's file.
-class FileSource final : public ByteSource {
-public:
-    explicit FileSource(const std::filesystem::path& file) : file_(file) {}
-    std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override { return file_.ReadAt(offset, out); }
-    std::uint64_t Size() const { return file_.Size(); }
-    FileIdentity Identity() const { return file_.Identity(); }
-
-private:
-    BaseFile file_;
-};
 
 BmpHeader ReadCoreHeader(ByteReader& in) {
     BmpHeader h;
@@ -238,7 +219,7 @@ BmpHead ReadHead(std::span<const std::uint8_t> bytes, std::uint64_t file_size) {
 bool RunLength(const BmpHeader& h) { return h.compression == kBiRle8 || h.compression == kBiRle4; }
 
 // The picture with a zeroed buffer of its full size, once that size is known to be sane.
-Dib NewDib(const BmpHeader& h, std::vector<RgbQuad> palette) {
+Dib NewDib(const BmpHeader& h, std::vector<RgbQuad> palette, const PixelMemory& memory) {
     Dib dib;
     dib.width = h.width;
     dib.height = h.height;
@@ -250,8 +231,8 @@ Dib NewDib(const BmpHeader& h, std::vector<RgbQuad> palette) {
     dib.y_pels_per_meter = h.y_pels_per_meter;
     dib.header = h.kind;
     const std::uint64_t stride = RowStride(static_cast<std::uint64_t>(h.width), h.bit_count);
-    if (dib.AbsHeight() > kMaxPixelBytes / stride) throw EOSError(OutOfMemoryCode());
-    dib.pixels = PixelBuffer(static_cast<std::size_t>(stride * dib.AbsHeight()));
+    if (dib.AbsHeight() > kMaxPixelBytes / stride) memory.refuse();
+    dib.pixels = PixelBuffer(static_cast<std::size_t>(stride * dib.AbsHeight()), memory);
     return dib;
 }
 
@@ -315,10 +296,10 @@ void ReadRowsFrom(ByteSource& source, std::uint64_t offset, Dib& dib) {
     source.ReadAt(offset, rest);
 }
 
-Dib ReadFrom(ByteSource& source, std::span<const std::uint8_t> head_bytes, std::uint64_t file_size) {
+Dib ReadFrom(ByteSource& source, std::span<const std::uint8_t> head_bytes, const PixelMemory& memory) {
     if (head_bytes.empty()) return Dib{};
-    BmpHead head = ReadHead(head_bytes, file_size);
-    Dib dib = NewDib(head.header, std::move(head.palette));
+    BmpHead head = ReadHead(head_bytes, source.Size());
+    Dib dib = NewDib(head.header, std::move(head.palette), memory);
     if (RunLength(head.header)) {
         DecodeRleFrom(source, head, dib);
     } else {
@@ -329,18 +310,15 @@ Dib ReadFrom(ByteSource& source, std::span<const std::uint8_t> head_bytes, std::
 
 }  // namespace
 
-Dib ReadBmpFile(const std::filesystem::path& file) {
-    FileSource source(file);
+Dib ReadBmp(ByteSource& source, const PixelMemory& memory) {
     std::vector<std::uint8_t> head(static_cast<std::size_t>(std::min<std::uint64_t>(kMaxHeadBytes, source.Size())));
     head.resize(source.ReadAt(0, head));
-    Dib dib = ReadFrom(source, head, source.Size());
-    dib.source = source.Identity();
-    return dib;
+    return ReadFrom(source, head, memory);
 }
 
 Dib ReadBmp(std::span<const std::uint8_t> bytes) {
     MemorySource source(bytes);
-    return ReadFrom(source, bytes, bytes.size());
+    return ReadFrom(source, bytes, HeapMemory());
 }
 
 }  // namespace pinchart

@@ -1,6 +1,5 @@
 // Writes BMP files: a small head built in memory, then the pixel rows straight
-// from the picture's buffer, into a file that replaces the destination only
-// once complete.
+// from the picture's buffer.
 
 #include "bmp/bmp_writer.h"
 
@@ -9,7 +8,6 @@
 
 #include "bmp/bmp_format.h"
 #include "base/errors.h"
-#include "os/replace_file.h"
 
 namespace pinchart {
 
@@ -99,12 +97,10 @@ std::vector<std::uint8_t> EncodeHead(const Dib& dib) {
 
 }  // namespace
 
-void WriteBmpFile(const Dib& dib, const std::filesystem::path& file) {
-    const std::vector<std::uint8_t> head = dib.Empty() ? std::vector<std::uint8_t>{} : EncodeHead(dib);
-    ReplacementFile chart(file, dib.source);
-    chart.Write(head);
-    if (!dib.Empty()) chart.Write(PixelRows(dib));
-    chart.Commit();
+void WriteBmp(const Dib& dib, ByteSink& sink) {
+    if (dib.Empty()) return;
+    sink.Write(EncodeHead(dib));
+    sink.Write(PixelRows(dib));
 }
 
 std::vector<std::uint8_t> EncodeBmp(const Dib& dib) {

@@ -1,16 +1,19 @@
 #include "canvas/bitmap.h"
 
-#include "bmp/bmp_reader.h"
-#include "bmp/bmp_writer.h"
+#include "canvas/bmp_file.h"
+
+#include <utility>
 
 namespace pinchart {
 
 void TBitmap::LoadFromFile(const std::filesystem::path& file) {
     // The canvas draws on picture_ by reference, so it follows the new content.
-    picture_ = ReadBmpFile(file);
+    LoadedBmp loaded = LoadBmpFile(file);
+    picture_ = std::move(loaded.picture);
+    source_ = loaded.file;
 }
 
-void TBitmap::SaveToFile(const std::filesystem::path& file) const { WriteBmpFile(picture_, file); }
+void TBitmap::SaveToFile(const std::filesystem::path& file) const { WriteBmpFile(picture_, file, source_); }
 
 std::int32_t TBitmap::Height() const {
     return picture_.Empty() ? 0 : static_cast<std::int32_t>(picture_.AbsHeight());

@@ -4,9 +4,9 @@
 #include <limits>
 #include <optional>
 
-#include "canvas/pixel_codec.h"
-#include "canvas/text_painter.h"
+#include "bmp/pixel_codec.h"
 #include "raster/raster.h"
+#include "text/text_painter.h"
 
 namespace pinchart {
 
@@ -19,7 +19,7 @@ Extent ExtentOf(const Dib& picture) {
 
 void FillSpans(PixelCodec& codec, const std::vector<Span>& spans, TColor color) {
     const std::uint32_t stored = codec.Encode(color);
-    for (const Span& span : spans) codec.Fill(span, stored);
+    for (const Span& span : spans) codec.Fill({span.y, span.x_begin, span.x_end}, stored);
 }
 
 }  // namespace
@@ -34,10 +34,7 @@ TFont::TFont() : name_(Settings().default_face), height_(FontHeightForSize(8, Se
 
 std::int32_t TFont::Size() const {
     // The inverse of FontHeightForSize, rounded the same way.
-    const std::int64_t ppi = PixelsPerInch();
-    const std::int64_t product = -std::int64_t{height_} * 72;
-    const std::int64_t magnitude = ((product < 0 ? -product : product) + ppi / 2) / ppi;
-    return static_cast<std::int32_t>(product < 0 ? -magnitude : magnitude);
+    return static_cast<std::int32_t>(MulDivRound(-std::int64_t{height_}, 72, PixelsPerInch()));
 }
 
 void TFont::SetSize(std::int32_t points) { height_ = FontHeightForSize(points, PixelsPerInch()); }

@@ -13,10 +13,10 @@ namespace pinchart {
 namespace {
 
 void DrawPin(TCanvas& canvas, std::int32_t pin) {
-    const long double x = PinX(pin), y = PinY(pin), s = PinSize(pin);
-    const long double dot = s / 4;
+    const Extended x = PinX(pin), y = PinY(pin), s = PinSize(pin);
+    const Extended dot = s / 4;
     // The cross's unrounded ends lie on the dot's rim.
-    const long double h = s / 4 / std::sqrt(2.0L);
+    const Extended h = s / 4 / std::sqrt(2.0L);
 
     canvas.Pen.SetColor(clSilver);
     canvas.Pen.SetWidth(1);
@@ -34,7 +34,7 @@ void DrawPin(TCanvas& canvas, std::int32_t pin) {
     canvas.Font.SetStyle({});
     canvas.Brush.SetColor(clWhite);
     LabelText = std::to_string(pin);
-    const long double w = canvas.TextWidth(LabelText);
+    const Extended w = canvas.TextWidth(LabelText);
     canvas.TextOut(Round(x - w / 2), Round(y + s / 3), LabelText);
 }
 

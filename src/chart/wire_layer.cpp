@@ -11,9 +11,9 @@ namespace pinchart {
 namespace {
 
 void DrawWire(TCanvas& canvas, const TWire& wire) {
-    const long double x = PinX(wire.Pin), y = PinY(wire.Pin), s = PinSize(wire.Pin);
-    const long double k3_3 = 3.3L;
-    const long double size = wire.Size;
+    const Extended x = PinX(wire.Pin), y = PinY(wire.Pin), s = PinSize(wire.Pin);
+    const Extended k3_3 = 3.3L;
+    const Extended size = wire.Size;
 
     canvas.Pen.SetColor(clWhite);
     canvas.Pen.SetWidth(1);
@@ -34,8 +34,8 @@ void DrawWire(TCanvas& canvas, const TWire& wire) {
     canvas.Font.SetStyle({fsBold});
     canvas.Brush.SetColor(clWhite);
     LabelText = wire.Name;
-    const long double h = canvas.TextHeight(LabelText);
-    const long double w = canvas.TextWidth(LabelText);
+    const Extended h = canvas.TextHeight(LabelText);
+    const Extended w = canvas.TextWidth(LabelText);
     // One line of its own height below the pin number.
     canvas.TextOut(Round(x - w / 2), Round(y + s / 3 + h), LabelText);
 }

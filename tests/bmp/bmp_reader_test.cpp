@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "canvas/bmp_file.h"
+#include "os/failure_text.h"
 #include "support/bmp_builder.h"
 #include "support/read_failure.h"
 
@@ -30,7 +32,10 @@ using test::PatternRows;
 const std::string kInvalid = "EInvalidGraphic: Bitmap image is not valid";
 const std::string kReadError = "EReadError: Stream read error";
 
-std::string NoMemory() { return "EOSError: " + EOSError(OutOfMemoryCode()).Message(); }
+// Read from memory, the pixels come from the heap, which refuses a picture too large to hold.
+std::string NoMemory() { return "EOutOfMemory: " + EOutOfMemory().Message(); }
+// Read from a file, they come from the system, which refuses with its own code.
+std::string NoSystemMemory() { return "EOSError: " + OutOfMemoryError().Message(); }
 
 std::vector<std::uint8_t> Bytes(std::span<const std::uint8_t> s) { return {s.begin(), s.end()}; }
 
@@ -542,7 +547,7 @@ TEST(BmpReaderTest, FileFailuresMatchTheBytesFailures) {
     for (const Malformed& c : MalformedCases()) {
         SCOPED_TRACE(c.name);
         test::WriteFileBytes(dir / "bad.bmp", c.bytes);
-        EXPECT_EQ(FileFailureOf(dir / "bad.bmp"), c.failure);
+        EXPECT_EQ(FileFailureOf(dir / "bad.bmp"), c.failure == NoMemory() ? NoSystemMemory() : c.failure);
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include "bmp/bmp_reader.h"
 #include "base/errors.h"
+#include "canvas/bmp_file.h"
 #include "support/bmp_builder.h"
 #include "support/scratch_files.h"
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bmp/bmp_reader.h"
+#include "canvas/bmp_file.h"
 #include "support/bmp_builder.h"
 
 namespace pinchart {

@@ -4,6 +4,7 @@
 
 #include "bmp/bmp_reader.h"
 #include "bmp/bmp_writer.h"
+#include "canvas/bmp_file.h"
 #include "support/bmp_builder.h"
 #include "support/picture_support.h"
 

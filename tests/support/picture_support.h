@@ -8,9 +8,9 @@
 
 #include "base/color.h"
 #include "bmp/dib.h"
+#include "bmp/pixel_codec.h"
 #include "canvas/canvas.h"
-#include "canvas/pixel_codec.h"
-#include "canvas/settings.h"
+#include "text/settings.h"
 
 namespace pinchart::test {
 

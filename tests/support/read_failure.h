@@ -9,6 +9,7 @@
 
 #include "base/errors.h"
 #include "bmp/bmp_reader.h"
+#include "canvas/bmp_file.h"
 
 namespace pinchart::test {
 

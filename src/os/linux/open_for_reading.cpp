@@ -2,7 +2,7 @@
 // without blocking while the lease is broken; it is then opened again, this
 // time waiting (see OpenPastLease). Without /proc the refusal stands.
 
-#include "open_for_reading.h"
+#include "posix/open_for_reading.h"
 
 #include <fcntl.h>
 
@@ -13,15 +13,13 @@
 
 namespace pinchart {
 
-UniqueFd OpenForReading(const char* path) {
+OpenedFd OpenForReading(const char* path) {
     constexpr int kFlags = O_RDONLY | O_NOCTTY | O_CLOEXEC;
     UniqueFd fd(::open(path, kFlags | O_NONBLOCK));
-    if (fd.valid() || errno != EWOULDBLOCK) return fd;
+    if (fd.valid()) return {std::move(fd), 0};
+    if (errno != EWOULDBLOCK) return {UniqueFd(), errno};
     auto waited = OpenPastLease(path, kFlags);
-    if (!waited) {
-        errno = EWOULDBLOCK;
-        return UniqueFd();
-    }
+    if (!waited) return {UniqueFd(), EWOULDBLOCK};
     return std::move(*waited);
 }
 

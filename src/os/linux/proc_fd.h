@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "unique_fd.h"
+#include "posix/unique_fd.h"
 
 namespace pinchart {
 
@@ -16,8 +16,8 @@ std::string ProcPath(int fd);
 // waiting for another process's lease on it to be let go (at most the
 // system's lease-break time); but through /proc on the file found first, so
 // that nothing put in its place meanwhile (a FIFO) can block the open.
-// Nothing when no regular file is at `path`; else the descriptor, or an
-// invalid one with errno set (EWOULDBLOCK where /proc cannot open it).
-std::optional<UniqueFd> OpenPastLease(const char* path, int flags);
+// Nothing when no regular file is at `path`; else the descriptor, or the
+// reason it could not be opened (EWOULDBLOCK where /proc cannot open it).
+std::optional<OpenedFd> OpenPastLease(const char* path, int flags);
 
 }  // namespace pinchart

@@ -14,7 +14,7 @@
 #include <climits>
 #include <optional>
 
-#include "base/errors.h"
+#include "os/failure_text.h"
 #include "os/termination_signals.h"
 #include "posix/hidden_file.h"
 #include "proc_fd.h"
@@ -42,13 +42,13 @@ bool HoldsIt(const fs::path& chart, const fs::path& file, const struct stat& st,
     UniqueFd folder(::open(FolderOf(file).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!folder.valid()) {
         if (Missing(errno)) return false;
-        throw EFCreateError(chart, errno);
+        throw CreateError(chart, errno);
     }
     struct stat entry {};
     const std::string name = file.filename().string();
     if (::fstatat(folder.get(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
         if (Missing(errno)) return false;
-        throw EFCreateError(chart, errno);
+        throw CreateError(chart, errno);
     }
     if (!SameFile(entry, st)) return false;
     out.folder = std::move(folder);
@@ -84,9 +84,9 @@ Opened OpenAsOverwrite(const fs::path& chart, const struct stat* seen, ReplaceDe
     const HeldTerminationSignals held;
     UniqueFd opened(::open(chart.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
     if (!opened.valid() && errno == EWOULDBLOCK) return Opened::kLeased;
-    if (!opened.valid()) throw EFCreateError(chart, errno);
+    if (!opened.valid()) throw CreateError(chart, errno);
     struct stat st {};
-    if (::fstat(opened.get(), &st) != 0) throw EFCreateError(chart, errno);
+    if (::fstat(opened.get(), &st) != 0) throw CreateError(chart, errno);
     RefuseAllButRegular(chart, st.st_mode);
     if (!Locate(chart, opened.get(), st, out)) return Opened::kNameChanged;
     const bool made = (seen == nullptr || !SameFile(*seen, st)) && (st.st_mode & 07777) == 0 && st.st_size == 0 &&
@@ -96,18 +96,18 @@ Opened OpenAsOverwrite(const fs::path& chart, const struct stat* seen, ReplaceDe
         out.old = st;
         return Opened::kFound;
     }
-    if (::unlinkat(out.folder.get(), out.name.c_str(), 0) != 0) throw EFCreateError(chart, errno);
+    if (::unlinkat(out.folder.get(), out.name.c_str(), 0) != 0) throw CreateError(chart, errno);
     return Opened::kFound;
 }
 
 // A plain overwrite waits for another process's lease on the file to be let
 // go, and so does this, once: with the signals free and without O_CREAT.
 void WaitForLease(const fs::path& chart, bool& waited) {
-    if (waited) throw EFCreateError(chart, EWOULDBLOCK);
+    if (waited) throw CreateError(chart, EWOULDBLOCK);
     waited = true;
     // Where no regular file is there any more, the name is looked at again.
     const auto opened = OpenPastLease(chart.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (opened && !opened->valid()) throw EFCreateError(chart, errno);
+    if (opened && !opened->fd.valid()) throw CreateError(chart, opened->error);
 }
 
 }  // namespace
@@ -125,25 +125,25 @@ ReplaceDestination ResolveDestination(const fs::path& chart) {
             if (opened == Opened::kLeased) WaitForLease(chart, waited);
             continue;
         }
-        if (errno != ENOENT) throw EFCreateError(chart, errno);
+        if (errno != ENOENT) throw CreateError(chart, errno);
         if (::lstat(chart.c_str(), &st) != 0) {
-            if (errno != ENOENT) throw EFCreateError(chart, errno);
+            if (errno != ENOENT) throw CreateError(chart, errno);
             // No file of that name: a new one, in the folder as named.
             out.folder = UniqueFd(::open(FolderOf(chart).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-            if (!out.folder.valid()) throw EFCreateError(chart, errno);
+            if (!out.folder.valid()) throw CreateError(chart, errno);
             out.name = chart.filename().string();
             return out;
         }
         if (!S_ISLNK(st.st_mode)) continue;  // it came meanwhile
         // A dangling link. Without /proc the file made through it could not
         // be found again to be removed: the link counts as leading nowhere.
-        if (::access("/proc/self/fd", F_OK) != 0) throw EFCreateError(chart, ENOENT);
+        if (::access("/proc/self/fd", F_OK) != 0) throw CreateError(chart, ENOENT);
         const Opened opened = OpenAsOverwrite(chart, nullptr, out);
         if (opened == Opened::kFound) return out;
         if (opened == Opened::kLeased) WaitForLease(chart, waited);
     }
     // The name kept changing between the calls that resolve it.
-    throw EFCreateError(chart, ENOENT);
+    throw CreateError(chart, ENOENT);
 }
 
 }  // namespace pinchart

@@ -14,7 +14,7 @@
 #include <array>
 #include <cerrno>
 
-#include "base/errors.h"
+#include "os/failure_text.h"
 #include "carried_attributes.h"
 #include "os/replace_file.h"
 #include "posix/hidden_file.h"
@@ -76,13 +76,13 @@ FolderFlags FlagsOf(int folder) {
 // of the file or of the folder, or with CAP_FOWNER.
 void RefuseWhatTheRenameWould(const ReplaceTarget& t, bool renames) {
     const FolderFlags flags = FlagsOf(t.where.folder.get());
-    if (flags.immutable || (renames && flags.append_only)) throw EFCreateError(t.chart, EPERM);
+    if (flags.immutable || (renames && flags.append_only)) throw CreateError(t.chart, EPERM);
     if (!t.replaces) return;
     struct stat st {};
-    if (::fstat(t.where.folder.get(), &st) != 0) throw EFCreateError(t.chart, errno);
+    if (::fstat(t.where.folder.get(), &st) != 0) throw CreateError(t.chart, errno);
     const uid_t me = ::geteuid();
     if ((st.st_mode & S_ISVTX) != 0 && t.where.old.st_uid != me && st.st_uid != me && !HasCapability(CAP_FOWNER)) {
-        throw EFCreateError(t.chart, EPERM);
+        throw CreateError(t.chart, EPERM);
     }
 }
 
@@ -100,7 +100,7 @@ bool LinkAs(ReplaceTarget& t, const std::string& name) {
         0) {
         return true;
     }
-    if (errno != EEXIST) throw EFCreateError(t.chart, errno);
+    if (errno != EEXIST) throw CreateError(t.chart, errno);
     return false;
 }
 
@@ -113,9 +113,9 @@ ReplaceTargetPtr Resolve(const fs::path& destination, std::optional<FileIdentity
     ReplaceDestination& where = t->where;
     t->replaces = where.existing.valid();
     if (t->replaces && kept && *kept == IdentityOf(where.old)) {
-        throw EFCreateError(t->chart, std::string(kIsTheSourceReason));
+        throw CreateError(t->chart, std::string(kIsTheSourceReason));
     }
-    if (t->replaces && IsMountPoint(where.existing.get())) throw EFCreateError(t->chart, EBUSY);
+    if (t->replaces && IsMountPoint(where.existing.get())) throw CreateError(t->chart, EBUSY);
     RefuseWhatTheRenameWould(*t, t->replaces);
     t->hidden = HiddenNameFor(where.name);
     // The old file is closed before the new one is opened: a run needs no
@@ -130,7 +130,7 @@ bool CreateHidden(ReplaceTarget& t) {
     // for any new file; a replacement grants no more than the old one until carried.
     const mode_t mode = t.replaces ? (t.where.old.st_mode & 0600) : 0666;
     t.file = UniqueFd(::openat(t.where.folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
-    if (!t.file.valid() && !LacksUnnamedFiles(errno)) throw EFCreateError(t.chart, errno);
+    if (!t.file.valid() && !LacksUnnamedFiles(errno)) throw CreateError(t.chart, errno);
     // Linking an unnamed file into place goes through /proc.
     if (t.file.valid() && ::access(ProcPath(t.file.get()).c_str(), F_OK) == 0) return false;
     RefuseWhatTheRenameWould(t, true);
@@ -151,7 +151,7 @@ void Name(ReplaceTarget& t) {
     if (!t.named) {
         // A new chart appears under its name with the complete file, with no step between.
         if (!t.replaces && LinkAs(t, t.where.name)) return;
-        if (!LinkAs(t, t.hidden)) throw EFCreateError(t.chart, EEXIST);
+        if (!LinkAs(t, t.hidden)) throw CreateError(t.chart, EEXIST);
         t.named = true;
     }
     // A failing close can be the first report of a write that did not reach the disk.

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <random>
 
-#include "base/errors.h"
+#include "os/failure_text.h"
 
 namespace pinchart {
 
@@ -31,7 +31,7 @@ std::string HiddenNameFor(const std::string& name) {
 
 UniqueFd CreateNamed(const std::filesystem::path& chart, int folder, const std::string& hidden, mode_t mode) {
     UniqueFd file(::openat(folder, hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-    if (!file.valid()) throw EFCreateError(chart, errno);
+    if (!file.valid()) throw CreateError(chart, errno);
     return file;
 }
 
@@ -49,8 +49,8 @@ void FlushData(int file) {
 }
 
 void RefuseAllButRegular(const std::filesystem::path& chart, mode_t mode) {
-    if (S_ISDIR(mode)) throw EFCreateError(chart, EISDIR);
-    if (!S_ISREG(mode)) throw EFCreateError(chart, ENXIO);
+    if (S_ISDIR(mode)) throw CreateError(chart, EISDIR);
+    if (!S_ISREG(mode)) throw CreateError(chart, ENXIO);
 }
 
 std::filesystem::path FolderOf(const std::filesystem::path& file) {
@@ -67,7 +67,7 @@ void RenameOver(const std::filesystem::path& chart, int folder, const std::strin
     // A folder that comes after this look is still refused by the rename itself.
     struct stat st {};
     if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) RefuseAllButRegular(chart, st.st_mode);
-    if (::renameat(folder, hidden.c_str(), folder, name.c_str()) != 0) throw EFCreateError(chart, errno);
+    if (::renameat(folder, hidden.c_str(), folder, name.c_str()) != 0) throw CreateError(chart, errno);
 }
 
 }  // namespace pinchart

@@ -10,7 +10,7 @@
 #include <span>
 #include <string>
 
-#include "linux/unique_fd.h"
+#include "posix/unique_fd.h"
 
 namespace pinchart {
 

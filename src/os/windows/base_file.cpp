@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "base/errors.h"
+#include "os/failure_text.h"
 #include "identity_of.h"
 #include "unique_handle.h"
 
@@ -24,11 +24,11 @@ BaseFile::BaseFile(const std::filesystem::path& file) {
     // A folder cannot be opened as a file: Windows refuses it with "Access is denied".
     UniqueHandle h(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!h.valid()) throw EFOpenError(file, static_cast<int>(GetLastError()));
+    if (!h.valid()) throw OpenError(file, static_cast<int>(GetLastError()));
     // A device or pipe in the picture's place: no picture file.
-    if (GetFileType(h.get()) != FILE_TYPE_DISK) throw EFOpenError(file, ERROR_BAD_DEVICE);
+    if (GetFileType(h.get()) != FILE_TYPE_DISK) throw OpenError(file, ERROR_BAD_DEVICE);
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(h.get(), &info)) throw EFOpenError(file, static_cast<int>(GetLastError()));
+    if (!GetFileInformationByHandle(h.get(), &info)) throw OpenError(file, static_cast<int>(GetLastError()));
     size_ = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
     identity_ = IdentityOf(info);
     handle_ = reinterpret_cast<std::intptr_t>(h.Release());

@@ -1,5 +1,4 @@
-// The room check on Windows: address space is reserved and given straight
-// back; handles have no per-process limit that a run could meet.
+// The room check on Windows: address space is reserved and given straight back.
 
 #include "os/headroom.h"
 
@@ -13,7 +12,5 @@ bool AddressSpaceFree(std::size_t bytes) {
     VirtualFree(room, 0, MEM_RELEASE);
     return true;
 }
-
-bool DescriptorsFree(int) { return true; }
 
 }  // namespace pinchart

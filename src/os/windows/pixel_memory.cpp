@@ -4,13 +4,13 @@
 
 #include <windows.h>
 
-#include "base/errors.h"
+#include "os/failure_text.h"
 
 namespace pinchart {
 
 std::uint8_t* MapPixelMemory(std::size_t size) {
     void* p = VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-    if (p == nullptr) throw EOSError(static_cast<int>(GetLastError()));
+    if (p == nullptr) throw SystemError(static_cast<int>(GetLastError()));
     return static_cast<std::uint8_t*>(p);
 }
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <utility>
 
-#include "base/errors.h"
+#include "os/failure_text.h"
 #include "os/termination_signals.h"
 #include "identity_of.h"
 #include "unique_handle.h"
@@ -33,7 +33,7 @@ struct ReplacementFile::State {
     UniqueHandle file;
     bool temporary_exists = false;
 
-    [[noreturn]] void Fail(DWORD error) const { throw EFCreateError(chart, static_cast<int>(error)); }
+    [[noreturn]] void Fail(DWORD error) const { throw CreateError(chart, static_cast<int>(error)); }
     // Deletes the hidden file once its handle is closed and it carries no mark.
     void RemoveTemporary() {
         if (!temporary_exists) return;
@@ -131,7 +131,7 @@ ReplacementFile::ReplacementFile(const fs::path& destination, std::optional<File
         probe.Close();
         if (!known) s.Fail(error);
         const FileIdentity identity = IdentityOf(info);
-        if (kept && *kept == identity) throw EFCreateError(s.chart, std::string(kIsTheSourceReason));
+        if (kept && *kept == identity) throw CreateError(s.chart, std::string(kIsTheSourceReason));
         // Refused as Windows refuses to open it for writing, also where the
         // process could (an administrator's backup rights, or root under Wine).
         if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) s.Fail(ERROR_ACCESS_DENIED);

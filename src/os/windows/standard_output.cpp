@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "base/utf16.h"
+#include "os/utf16.h"
 
 namespace pinchart {
 

@@ -2,9 +2,9 @@
 // The failures of a run. Each carries the class name and message that the
 // failure line shows; only the chart driver catches them.
 
-#include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace pinchart {
 
@@ -20,18 +20,20 @@ private:
     std::string message_;
 };
 
+// The file failures name the file by `shown_path`, the absolute path as its
+// system shows it, and give `reason`, the system's words for the failure or
+// the program's own; the system layer makes both (os/failure_text.h).
+
 // The file could not be opened for reading.
 class EFOpenError : public Exception {
 public:
-    EFOpenError(const std::filesystem::path& file, int error_code);
+    EFOpenError(std::string_view shown_path, std::string_view reason);
 };
 
 // A chart file could not be created.
 class EFCreateError : public Exception {
 public:
-    EFCreateError(const std::filesystem::path& file, int error_code);
-    // A reason of the program's own, where no system error applies.
-    EFCreateError(const std::filesystem::path& file, const std::string& reason);
+    EFCreateError(std::string_view shown_path, std::string_view reason);
 };
 
 // The file is not a picture that the reader can hold.
@@ -52,10 +54,11 @@ public:
     EWriteError();
 };
 
-// The system refused a resource; the message names the error code.
+// The system refused a resource; the message names the system's error code
+// and gives its words for it.
 class EOSError : public Exception {
 public:
-    explicit EOSError(int error_code);
+    EOSError(long long error_code, std::string_view reason);
 };
 
 // Memory ran out while drawing.
@@ -75,9 +78,5 @@ class EFontError : public Exception {
 public:
     explicit EFontError(std::string message);
 };
-
-// The system's code for memory that it cannot give: ENOMEM on Linux,
-// ERROR_NOT_ENOUGH_MEMORY on Windows.
-int OutOfMemoryCode();
 
 }  // namespace pinchart

@@ -3,22 +3,22 @@
 // stays indexed and masks stay masks, so that a chart is saved in it again.
 
 #include <cstdint>
-#include <filesystem>
 #include <span>
 
+#include "bmp/byte_source.h"
 #include "bmp/dib.h"
+#include "bmp/pixel_buffer.h"
 
 namespace pinchart {
 
-// Throws EFOpenError when the file cannot be opened or is not a regular file
-// (the code EISDIR for a folder, ENODEV for anything else), and the reader's
-// own failures (EInvalidGraphic, EReadError, EOSError) when it is not a picture
-// that it can read. A 0-byte file gives an empty picture. Run-length pictures
-// come back decoded, uncompressed at their own depth; rows that a short file
-// does not supply are zero.
-Dib ReadBmpFile(const std::filesystem::path& file);
+// Throws EInvalidGraphic or EReadError when the source does not hold a
+// picture that the reader can read, and what `memory` refuses with when the
+// picture is too large to hold. An empty source gives an empty picture.
+// Run-length pictures come back decoded, uncompressed at their own depth;
+// rows that a short source does not supply are zero.
+Dib ReadBmp(ByteSource& source, const PixelMemory& memory);
 
-// The same rules for a file already in memory.
+// The same rules for a file already in memory, its pixels on the heap.
 Dib ReadBmp(std::span<const std::uint8_t> bytes);
 
 }  // namespace pinchart

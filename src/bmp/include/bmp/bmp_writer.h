@@ -1,23 +1,21 @@
 #pragma once
-// A Dib out as a Windows BMP file in its own format and header kind, put in
-// place of the destination only once it is whole.
+// A Dib out as a Windows BMP file in its own format and header kind.
 
 #include <cstdint>
-#include <filesystem>
 #include <vector>
 
+#include "bmp/byte_source.h"
 #include "bmp/dib.h"
 
 namespace pinchart {
 
-// Writes the whole file and puts it in place of the destination only when
-// complete (see ReplacementFile), so a failure never leaves a partial file.
-// Throws EFCreateError when the destination cannot take the file, before
-// anything is written, and EWriteError when the file cannot be written to
-// the end. An empty picture writes an empty file.
-void WriteBmpFile(const Dib& dib, const std::filesystem::path& file);
+// Writes the whole file to `sink`, the head and then the rows straight from
+// the picture's buffer. Throws EWriteError when the picture cannot be
+// written as a BMP file, and what the sink throws. An empty picture writes
+// nothing.
+void WriteBmp(const Dib& dib, ByteSink& sink);
 
-// The bytes that WriteBmpFile writes.
+// The bytes that WriteBmp writes.
 std::vector<std::uint8_t> EncodeBmp(const Dib& dib);
 
 }  // namespace pinchart

@@ -5,10 +5,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
-#include "os/file_identity.h"
 #include "bmp/pixel_buffer.h"
 
 namespace pinchart {
@@ -44,8 +42,6 @@ struct Dib {
     // Some pixel has a bit set outside the colour masks (SpareBits): many
     // readers then take those bits as alpha, so drawing must set them too.
     bool spare_bits_set = false;
-    // The file it was loaded from: a save never replaces that file.
-    std::optional<FileIdentity> source;
 
     bool Empty() const { return width <= 0 || height == 0; }
     bool TopDown() const { return height < 0; }

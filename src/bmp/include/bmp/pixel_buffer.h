@@ -1,7 +1,8 @@
 #pragma once
 // Zero-filled memory for a picture's pixel rows. Small buffers come from the
-// heap, where AddressSanitizer watches every byte; large ones straight from
-// the system, so untouched pages cost nothing and they can use huge pages.
+// heap, where AddressSanitizer watches every byte; large ones from the
+// memory that the caller gives (the system's own, so that untouched pages
+// cost nothing and they can use huge pages), by default the heap too.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,18 +11,30 @@
 
 namespace pinchart {
 
-// Returns a buffer to the heap or the system, whichever it came from.
+// Where large buffers come from, and the failure where memory runs out.
+struct PixelMemory {
+    // Zero-filled memory of `size` bytes; throws when it cannot be had.
+    std::uint8_t* (*map)(std::size_t size);
+    void (*unmap)(std::uint8_t* memory, std::size_t size) noexcept;
+    // Throws the failure for memory that cannot be had; never returns.
+    void (*refuse)();
+};
+
+// The heap's memory; a refusal is EOutOfMemory.
+const PixelMemory& HeapMemory();
+
+// Returns a buffer to the heap or the memory it came from.
 struct FreePixels {
     std::size_t size = 0;
-    bool mapped = false;
+    void (*unmap)(std::uint8_t* memory, std::size_t size) noexcept = nullptr;  // none: the heap's
     void operator()(std::uint8_t* p) const noexcept;
 };
 
 class PixelBuffer {
 public:
     PixelBuffer() = default;
-    // Throws EOSError when the system cannot provide `size` bytes.
-    explicit PixelBuffer(std::size_t size);
+    // Throws as `memory` refuses when `size` bytes cannot be had.
+    explicit PixelBuffer(std::size_t size, const PixelMemory& memory = HeapMemory());
 
     std::uint8_t* data() { return data_.get(); }
     const std::uint8_t* data() const { return data_.get(); }

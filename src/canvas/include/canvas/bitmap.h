@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
-#include "canvas/canvas.h"
 #include "bmp/dib.h"
+#include "canvas/canvas.h"
+#include "os/file_identity.h"
 
 namespace pinchart {
 
@@ -31,6 +33,8 @@ public:
 
 private:
     Dib picture_;
+    // The file it was loaded from: a save never replaces that file.
+    std::optional<FileIdentity> source_;
     std::unique_ptr<TCanvas> canvas_;
 };
 

@@ -10,9 +10,10 @@
 #include <utility>
 
 #include "base/color.h"
+#include "base/rounding.h"
 #include "bmp/dib.h"
 #include "text/font_engine.h"
-#include "canvas/settings.h"
+#include "text/settings.h"
 
 namespace pinchart {
 
@@ -74,9 +75,7 @@ private:
 // The em height that a point size gives: -(points x pixels_per_inch / 72),
 // the exact product divided and rounded halves away from zero.
 constexpr std::int32_t FontHeightForSize(std::int32_t points, std::int32_t pixels_per_inch) {
-    const std::int64_t product = std::int64_t{points} * pixels_per_inch;
-    const std::int64_t magnitude = ((product < 0 ? -product : product) + 36) / 72;
-    return static_cast<std::int32_t>(product < 0 ? magnitude : -magnitude);
+    return static_cast<std::int32_t>(-MulDivRound(points, pixels_per_inch, 72));
 }
 
 class TFont {

@@ -9,7 +9,7 @@ namespace pinchart {
 
 // The ellipse in the square of half-extent `half_extent` about (x, y). Each
 // edge is worked out in full and rounded on its own, never the half-extent.
-inline void DrawDisc(TCanvas& canvas, long double x, long double y, long double half_extent) {
+inline void DrawDisc(TCanvas& canvas, Extended x, Extended y, Extended half_extent) {
     canvas.Ellipse(Round(x - half_extent), Round(y - half_extent), Round(x + half_extent),
                    Round(y + half_extent));
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Which file a picture came from, as the file system names it (on Linux the
-// device and inode, on Windows the volume serial number and file index), so
-// that a save can tell that file under any of its names.
+// Which file a picture came from, as the file system names it, so that a
+// save can tell that file under any of its names: two names of one file have
+// equal identities, two files never do while both exist.
 
 #include <cstdint>
 

@@ -1,19 +1,14 @@
 #pragma once
 // Whether the process has room left to start a library that cannot run short
-// safely, asked before fontconfig is started or asked to match a face.
+// safely (fontconfig crashes when an allocation fails while it reads its
+// configuration), asked before it starts and before each of its steps.
 
 #include <cstddef>
 
 namespace pinchart {
 
-// fontconfig crashes when an allocation fails while it reads its
-// configuration, skips configuration files it cannot open, and then rewrites
-// the font caches it could not read as empty: it must never start short.
-
-// True when `bytes` more of address space (and of data) could be mapped now.
+// True when `bytes` more of address space (and of data) could be mapped now,
+// under every limit the system applies; nothing stays mapped.
 bool AddressSpaceFree(std::size_t bytes);
-
-// True when `count` more file descriptors could be opened now.
-bool DescriptorsFree(int count);
 
 }  // namespace pinchart

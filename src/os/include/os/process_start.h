@@ -4,11 +4,10 @@
 
 namespace pinchart {
 
-// Linux: standard streams that are closed get /dev/null, so that a file
-// cannot take their numbers and receive the line; SIGPIPE and SIGXFSZ are
-// ignored, so a broken pipe or a file-size limit ends in the line.
-// Windows: no error dialog of the system (a missing drive, a crash) stops the
-// run; standard output is binary, so nothing adds a CR to the line's CR LF.
+// After it, no file that the run opens can take the place of a closed
+// standard stream; a broken pipe or a file-size limit gives a failure, not
+// an end by signal; and no dialog of the system (a missing drive, a crash)
+// stops the run.
 void PrepareProcess();
 
 }  // namespace pinchart

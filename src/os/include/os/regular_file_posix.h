@@ -1,5 +1,5 @@
 #pragma once
-// Reading a whole file on Linux that a cache named: the cache may be out of
+// Reading a whole file that a cache named: the cache may be out of
 // date, so what stands there now may be a FIFO, a device or a folder. Only a
 // regular file is read, and a FIFO cannot stall the open.
 

@@ -1,7 +1,6 @@
 #pragma once
-// The text engine: the metrics and advances of a font request, from each
-// system's own text engine (fontconfig and FreeType on Linux, GDI on
-// Windows). Faces are opened once per run and cached.
+// The text engine: the metrics and advances of a font request, as the
+// platform's own text drawing gives them. A face is loaded once per run.
 
 #include <cstdint>
 #include <memory>
@@ -10,18 +9,13 @@
 
 namespace pinchart {
 
-// How glyph edges are drawn: kDefault follows the face's gasp table (grey
-// unless the table asks for bilevel at that size); the others force a mode.
-enum class FontQuality : std::uint8_t { kDefault, kNonAntialiased, kAntialiased };
-
 struct FontRequest {
-    std::string family;   // a fontconfig family name; an unknown one falls back as fontconfig decides
+    std::string family;   // a family name; an unknown one falls back to the face choice's nearest
     std::int32_t height = 0;  // negative: em height in pixels; positive: cell height; 0: em height 12
     bool bold = false;    // weight 700; embolden a regular face when no bold one exists
     bool italic = false;  // slant; shear an upright face when no italic one exists
     bool underline = false;  // drawn by the painter from the metrics' bar
     bool strikeout = false;
-    FontQuality quality = FontQuality::kDefault;
     friend bool operator==(const FontRequest&, const FontRequest&) = default;
 };
 
@@ -39,12 +33,12 @@ struct FontMetrics {
 
 class FontEngine {
 public:
-    // The run's one engine. FreeType and fontconfig start with the first request.
+    // The run's one engine; it starts with the first request.
     static FontEngine& Instance();
 
     // Each throws EFontError naming the family when no face can be loaded for
     // it or the engine cannot start, and EOutOfMemory when too little memory
-    // is left to start fontconfig or match a face safely.
+    // is left to choose a face safely.
     FontMetrics Metrics(const FontRequest& font);
     std::int32_t TextWidth(const FontRequest& font, std::string_view utf8);
 
