@@ -7,9 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -306,51 +310,109 @@ TEST_F(WindowsRun, ChartsPastMaxPathAreWrittenAndReplaced) {
     }
 }
 
-// TerminateProcess cannot be held back. Killed while a chart is written, a
-// run leaves nothing of it; killed in the few calls that put a complete chart
-// in place, it can leave that chart under its hidden name. Every file is
-// always a whole chart: these runs draw the same charts as the first one.
-TEST_F(WindowsRun, HardKillLeavesOnlyWholeCharts) {
+// The seed of a test's random choices: PINCHART_TEST_SEED where it is set,
+// so that a failure can be replayed, else a new one; printed either way.
+std::uint32_t TestSeed() {
+    const char* given = std::getenv("PINCHART_TEST_SEED");
+    const std::uint32_t seed = given != nullptr ? static_cast<std::uint32_t>(std::strtoul(given, nullptr, 10))
+                                                : std::random_device()();
+    std::printf("PINCHART_TEST_SEED=%u\n", seed);
+    ::testing::Test::RecordProperty("PINCHART_TEST_SEED", std::to_string(seed));
+    return seed;
+}
+
+// What a run left in the charts' folder, each file read once it has settled:
+// Wine may report a killed process ended a moment before it has closed its
+// handles, and with them deleted a hidden file that was still being written.
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> SettledFiles(
+    const fs::path& folder, const std::vector<std::vector<std::uint8_t>>& settled) {
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files;
+    for (const std::string& name : test::FileNames(folder)) {
+        if (name == "run") continue;
+        std::vector<std::uint8_t> bytes = test::ReadFileBytes(folder / name);
+        for (int wait = 0; name.starts_with(".") && fs::exists(folder / name) && wait < 100; ++wait) {
+            if (std::find(settled.begin(), settled.end(), bytes) != settled.end()) break;
+            Sleep(20);
+            bytes = test::ReadFileBytes(folder / name);
+        }
+        if (fs::exists(folder / name)) files.emplace_back(name, std::move(bytes));
+    }
+    return files;
+}
+
+// TerminateProcess cannot be held back. Killed at any moment, a run leaves
+// each chart's name holding the earlier chart or the whole new one, never
+// nothing and never part of one. A hidden file may stay beside a chart: an
+// empty one where the kill came between creating it and marking it to go
+// with the process, or the whole new chart where it came in the calls that
+// put it in place; nothing else.
+TEST_F(WindowsRun, HardKillAtAnyMomentLeavesEachChartsNameAWholeChart) {
     PlaceBase(test::PlainBaseFile(4000));
+    const ULONGLONG started = GetTickCount64();
     test::RunProgram(work_);
+    const DWORD run_ms = static_cast<DWORD>(GetTickCount64() - started);
     const std::vector<std::uint8_t> vvc = test::ReadFileBytes(Vvc()), mpi = test::ReadFileBytes(Mpi());
-    for (DWORD delay = 0; delay <= 250; delay += 25) {
-        SCOPED_TRACE(delay);
+    const std::vector<std::uint8_t> earlier_vvc(test::kEarlierVvc.begin(), test::kEarlierVvc.end()),
+        earlier_mpi(test::kEarlierMpi.begin(), test::kEarlierMpi.end());
+    std::mt19937 random(TestSeed());
+    // Over a little more than a whole run, so that some runs end first.
+    std::uniform_int_distribution<DWORD> delay_ms(0, run_ms + run_ms / 4);
+    int replaced = 0, kept = 0;
+    for (int kill = 0; kill < 100; ++kill) {
+        const DWORD delay = delay_ms(random);
+        SCOPED_TRACE("kill " + std::to_string(kill) + " after " + std::to_string(delay) + " ms");
+        test::WriteFile(Vvc(), test::kEarlierVvc);
+        test::WriteFile(Mpi(), test::kEarlierMpi);
         const test::OwnedHandle process(test::StartQuietProgram(work_));
         ASSERT_NE(process.get(), nullptr);
         if (WaitForSingleObject(process.get(), delay) == WAIT_TIMEOUT) TerminateProcess(process.get(), 9);
         WaitForSingleObject(process.get(), INFINITE);
-        for (const std::string& name : test::FileNames(scratch_.path())) {
-            if (name == "run") continue;
+        std::vector<std::string> names;
+        for (const auto& [name, bytes] : SettledFiles(scratch_.path(), {vvc, mpi, {}})) {
             SCOPED_TRACE(name);
-            const bool of_vvc = name == test::kVvcName || name.starts_with("." + test::kVvcName + ".");
-            const bool of_mpi = name == test::kMpiName || name.starts_with("." + test::kMpiName + ".");
-            // Wine's ReplaceFileW first moves the earlier chart to a name of
-            // this form, then deletes it.
-            const bool replaced = name.starts_with("rf") && name.ends_with(".tmp");
-            ASSERT_TRUE(of_vvc || of_mpi || replaced);
-            const fs::path file = scratch_.path() / name;
-            if (replaced) {
-                const std::vector<std::uint8_t> earlier = test::ReadFileBytes(file);
-                EXPECT_TRUE(earlier == vvc || earlier == mpi);
-                fs::remove(file);
+            names.push_back(name);
+            if (name == test::kVvcName || name == test::kMpiName) {
+                const bool of_vvc = name == test::kVvcName;
+                const bool whole = bytes == (of_vvc ? vvc : mpi);
+                EXPECT_TRUE(whole || bytes == (of_vvc ? earlier_vvc : earlier_mpi)) << bytes.size() << " bytes";
+                ++(whole ? replaced : kept);
                 continue;
             }
-            const std::vector<std::uint8_t>& whole = of_vvc ? vvc : mpi;
-            // Wine may report the process ended a moment before it has closed
-            // its handles, and with them deleted a marked file.
-            for (int wait = 0; name.starts_with(".") && fs::exists(file) && wait < 100; ++wait) {
-                if (test::ReadFileBytes(file) == whole) break;
-                Sleep(20);
-            }
-            if (!fs::exists(file)) continue;
-            EXPECT_EQ(test::ReadFileBytes(file), whole);
-            if (name.starts_with(".")) fs::remove(file);
+            const bool hidden = name.starts_with("." + test::kVvcName + ".") || name.starts_with("." + test::kMpiName + ".");
+            EXPECT_TRUE(hidden && name.ends_with(".tmp")) << "a file of no chart";
+            const std::vector<std::uint8_t>& whole = name.starts_with("." + test::kVvcName) ? vvc : mpi;
+            EXPECT_TRUE(bytes.empty() || bytes == whole) << bytes.size() << " bytes";
+            fs::remove(scratch_.path() / name);
         }
-        test::RunProgram(work_);
+        EXPECT_TRUE(std::find(names.begin(), names.end(), test::kVvcName) != names.end()) << "no VVC chart";
+        EXPECT_TRUE(std::find(names.begin(), names.end(), test::kMpiName) != names.end()) << "no MPI chart";
     }
+    // Else the kills came too late or too early to show anything.
+    EXPECT_GT(replaced, 0);
+    EXPECT_GT(kept, 0);
 }
 
+// Two runs at once in one folder, over earlier charts: each run succeeds and
+// leaves both charts whole, and nothing else stays in the folder.
+TEST_F(WindowsRun, TwoRunsAtOnceOverEarlierChartsBothSucceedAndLeaveNothingElse) {
+    PlaceBase(test::PlainBaseFile(4000));
+    test::RunProgram(work_);
+    const std::vector<std::uint8_t> vvc = test::ReadFileBytes(Vvc()), mpi = test::ReadFileBytes(Mpi());
+    for (int pair = 0; pair < 10; ++pair) {
+        SCOPED_TRACE("pair " + std::to_string(pair));
+        test::StartedRun first = test::StartProgram(work_);
+        test::StartedRun second = test::StartProgram(work_);
+        for (test::StartedRun* started : {&first, &second}) {
+            const test::RunResult run = test::FinishRun(std::move(*started));
+            EXPECT_EQ(run.exit_status, 0);
+            EXPECT_EQ(run.out, "");
+        }
+        EXPECT_EQ(test::ReadFileBytes(Vvc()), vvc);
+        EXPECT_EQ(test::ReadFileBytes(Mpi()), mpi);
+        EXPECT_EQ(test::FileNames(scratch_.path()),
+                  (std::vector<std::string>{test::kMpiName, test::kVvcName, "run"}));
+    }
+}
 
 // Console events as the system delivers them: it starts a thread in each
 // program of the console at kernelbase's CtrlRoutine, which runs the
