@@ -69,6 +69,20 @@ std::wstring HiddenName(const std::wstring& destination, unsigned attempt) {
     return folder + L"." + name.substr(0, 200) + suffix.data();
 }
 
+// Another run's moment with a chart (its check of the old chart, or its own
+// chart just renamed over the old one and not yet closed) stops an open or a
+// rename of that chart for a moment: a call refused with an error that
+// `passes` says may be such a moment is tried again, over about a second.
+template <class Call, class Passes>
+DWORD TriedForAMoment(Call call, Passes passes) {
+    DWORD error = call();
+    for (DWORD wait = 1; passes(error) && wait < 1024; wait *= 2) {
+        Sleep(wait);
+        error = call();
+    }
+    return error;
+}
+
 // Renames the open file over `destination` in one step. Where the system
 // has it, the rename that other programs' open handles do not stop (they
 // keep the old file); else the plain one. Returns the system's error code.
@@ -104,14 +118,18 @@ WindowsTarget Resolve(const std::filesystem::path& destination, std::optional<Fi
     // A plain overwrite opens the existing file for writing: whatever would
     // refuse that (a read-only file, a folder, a file locked by another
     // program) refuses the replacement too, before anything is written.
-    UniqueHandle probe(CreateFileW(target.destination.c_str(), GENERIC_WRITE | DELETE | READ_CONTROL,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!probe.valid()) {
-        // A folder in the file's place is "Access is denied", as for any overwrite.
-        if (const DWORD error = GetLastError(); error != ERROR_FILE_NOT_FOUND) Fail(target, error);
-        return target;
-    }
+    UniqueHandle probe;
+    const DWORD opened = TriedForAMoment(
+        [&] {
+            probe = UniqueHandle(CreateFileW(target.destination.c_str(), GENERIC_WRITE | DELETE | READ_CONTROL,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+            return probe.valid() ? DWORD{ERROR_SUCCESS} : GetLastError();
+        },
+        [](DWORD error) { return error == ERROR_SHARING_VIOLATION; });
+    if (opened == ERROR_FILE_NOT_FOUND) return target;
+    // A folder in the file's place is "Access is denied", as for any overwrite.
+    if (opened != ERROR_SUCCESS) Fail(target, opened);
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(probe.get(), &info)) Fail(target, GetLastError());
     if (kept && *kept == IdentityOf(info)) throw EFCreateError(target.chart, std::string(kIsTheSourceReason));
@@ -186,14 +204,10 @@ void Name(WindowsTarget& target) {
             Fail(target, error);
         }
     }
-    // Another run that opens the old chart to check it, or has just renamed
-    // its own chart over it and not yet closed it, stops a plain rename for
-    // a moment: a few tries over about a second.
-    DWORD error = RenameOver(target.file.get(), target.destination);
-    for (DWORD wait = 1; (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) && wait < 1024; wait *= 2) {
-        Sleep(wait);
-        error = RenameOver(target.file.get(), target.destination);
-    }
+    // A plain rename is refused while another program has the old chart open.
+    const DWORD error = TriedForAMoment(
+        [&] { return RenameOver(target.file.get(), target.destination); },
+        [](DWORD code) { return code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION; });
     if (error != ERROR_SUCCESS) {
         // Removed before the held events are let through, so none can leave it.
         Discard(target);
