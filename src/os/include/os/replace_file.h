@@ -22,9 +22,8 @@ inline constexpr const char* kIsTheSourceReason = "Is the file the picture was l
 // and the old file's owner, group, bits, extended attributes and access list
 // are carried over where the process may set them.
 // Windows: a hidden file, marked to be deleted when its handle closes until
-// it is complete, then put in place with ReplaceFileW over an existing file
-// (which keeps the old file's attributes, security descriptor and creation
-// time) or moved into place for a new one.
+// it is complete, flushed, given the old file's attributes, access list and
+// creation time, then renamed over the destination in one step.
 //
 // Either way, what concerns the destination is checked before anything is
 // written, and a file the process may not overwrite is refused.
