@@ -1,6 +1,7 @@
 // Whole runs of pinchart.exe as a Windows user makes them: success on the
 // sample, each failure line with the system's own reason for its code, and
-// the charts replaced as Windows' own safe save replaces a file.
+// the charts replaced whole, keeping what Windows' own replacement keeps,
+// through console events, hard kills and a second run at once.
 
 #include <windows.h>
 #include <aclapi.h>
