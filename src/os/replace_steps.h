@@ -31,7 +31,8 @@ void Write(ReplaceTarget& target, std::span<const std::uint8_t> bytes);
 // Forces the data to the device; throws EWriteError.
 void Flush(ReplaceTarget& target);
 // Gives the new file what the old one grants, as far as the process may, and
-// only then widens it; what cannot be carried leaves it narrower. Never fails.
+// only then widens it; what cannot be carried leaves it narrower, or throws
+// EFCreateError where the system cannot make it so.
 void Carry(ReplaceTarget& target);
 // Puts the complete file under the destination's name with one rename over
 // the old file (a new chart may simply take the name); refuses a folder or

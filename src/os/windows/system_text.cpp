@@ -1,5 +1,4 @@
-// Failure lines in Windows' terms: full paths as GetFullPathNameW makes them
-// (the working folder's drive and folder joined, "." and ".." resolved), the
+// Failure lines in Windows' terms: full paths as Windows makes them, the
 // reason as FormatMessageW gives it for the error code, both in UTF-8.
 
 #include <windows.h>
@@ -7,22 +6,14 @@
 #include <string>
 
 #include "system_text.h"
+#include "full_path.h"
 #include "os/utf16.h"
 
 namespace pinchart {
 
 std::string AbsolutePath(const std::filesystem::path& file) {
-    const std::wstring name = file.wstring();
-    std::wstring full(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = GetFullPathNameW(name.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-        if (n == 0) return Utf8(file.lexically_normal().wstring());
-        if (n < full.size()) {
-            full.resize(n);
-            return Utf8(full);
-        }
-        full.resize(n);  // too short: n is the length it needs
-    }
+    const std::wstring full = FullPath(file);
+    return Utf8(full.empty() ? file.lexically_normal().wstring() : full);
 }
 
 std::string SystemErrorText(int error_code) {

@@ -1,15 +1,22 @@
 // Whole runs of pinchart.exe as a Windows user makes them: success on the
 // sample, each failure line with the system's own reason for its code, and
-// the charts replaced as Windows' own safe save replaces a file.
+// the charts replaced whole, keeping what Windows' own replacement keeps,
+// through console events, hard kills and a second run at once.
 
 #include <windows.h>
+#include <aclapi.h>
+#include <sddl.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -177,23 +184,56 @@ TEST_F(WindowsRun, BasePictureOpenForWritingElsewhereStopsTheRun) {
     EXPECT_EQ(test::FileNames(scratch_.path()), (std::vector<std::string>{"run"}));
 }
 
+// Whether the system renames a file over one that another handle holds
+// open, sharing deletion: Windows' rename with POSIX semantics does, where
+// the file system has it; Wine's does not.
+bool RenamesOverAnOpenFile(const fs::path& folder) {
+    const fs::path held_name = folder / "held", moved_name = folder / "moved";
+    test::WriteFile(held_name, "held");
+    test::WriteFile(moved_name, "moved");
+    bool renamed = false;
+    {
+        const test::OwnedHandle held(CreateFileW(held_name.c_str(), GENERIC_READ,
+                                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        const test::OwnedHandle moved(
+            CreateFileW(moved_name.c_str(), DELETE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        const std::wstring target = held_name.wstring();
+        std::vector<std::uint64_t> storage((sizeof(FILE_RENAME_INFO) + target.size() * sizeof(wchar_t) + 7) / 8);
+        auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(storage.data());
+        rename->Flags = FILE_RENAME_FLAG_REPLACE_IF_EXISTS | FILE_RENAME_FLAG_POSIX_SEMANTICS;
+        rename->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
+        std::memcpy(rename->FileName, target.c_str(), (target.size() + 1) * sizeof(wchar_t));
+        renamed = SetFileInformationByHandle(moved.get(), static_cast<FILE_INFO_BY_HANDLE_CLASS>(22) /* RenameInfoEx */,
+                                             rename, static_cast<DWORD>(storage.size() * sizeof storage[0])) != 0;
+    }
+    fs::remove(held_name);
+    fs::remove(moved_name);
+    return renamed;
+}
+
 // Another program that holds a chart open without sharing it stops a plain
 // overwrite; the run is refused before writing and the chart is left alone.
 // Putting the new chart in its place deletes the old one's name, so a holder
-// that shares reading and writing but not deletion refuses it too, and only
-// one that shares all three lets it be replaced.
+// that shares reading and writing but not deletion refuses it too. One that
+// shares all three lets it be replaced where the system renames over an open
+// file; elsewhere the rename is refused once the chart is written, and the
+// earlier chart stays.
 TEST_F(WindowsRun, ChartHeldOpenWithoutSharingIsRefusedBeforeWriting) {
     PlaceBase(test::PlainBaseFile(60));
+    const bool renames_over_open = RenamesOverAnOpenFile(scratch_.path());
     const struct {
         const char* name;
         DWORD share;
-        bool replaced;
+        std::string line;
     } cases[] = {
-        {"shared with no one", 0, false},
-        {"shared for reading", FILE_SHARE_READ, false},
-        {"shared for reading and writing", FILE_SHARE_READ | FILE_SHARE_WRITE, false},
-        {"shared for reading and deleting", FILE_SHARE_READ | FILE_SHARE_DELETE, false},
-        {"shared for all three", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, true},
+        {"shared with no one", 0, CreateErrorLine(ERROR_SHARING_VIOLATION)},
+        {"shared for reading", FILE_SHARE_READ, CreateErrorLine(ERROR_SHARING_VIOLATION)},
+        {"shared for reading and writing", FILE_SHARE_READ | FILE_SHARE_WRITE, CreateErrorLine(ERROR_SHARING_VIOLATION)},
+        {"shared for reading and deleting", FILE_SHARE_READ | FILE_SHARE_DELETE,
+         CreateErrorLine(ERROR_SHARING_VIOLATION)},
+        {"shared for all three", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+         renames_over_open ? "" : CreateErrorLine(ERROR_ACCESS_DENIED)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,9 +244,9 @@ TEST_F(WindowsRun, ChartHeldOpenWithoutSharingIsRefusedBeforeWriting) {
                                                      FILE_ATTRIBUTE_NORMAL, nullptr));
             ASSERT_NE(held.get(), INVALID_HANDLE_VALUE);
             const test::RunResult run = test::RunProgram(work_);
-            EXPECT_EQ(run.out, c.replaced ? "" : CreateErrorLine(ERROR_SHARING_VIOLATION));
+            EXPECT_EQ(run.out, c.line);
         }
-        if (c.replaced) {
+        if (c.line.empty()) {
             EXPECT_EQ(ReadBmpFile(Vvc()).width, 1700);
             EXPECT_EQ(test::FileNames(scratch_.path()),
                       (std::vector<std::string>{test::kMpiName, test::kVvcName, "run"}));
@@ -217,10 +257,48 @@ TEST_F(WindowsRun, ChartHeldOpenWithoutSharingIsRefusedBeforeWriting) {
     }
 }
 
-TEST_F(WindowsRun, ReplacedChartKeepsItsAttributes) {
+// A file's access list (DACL) in the system's text form; empty where it cannot be read.
+std::wstring AccessListText(const fs::path& file) {
+    PSECURITY_DESCRIPTOR security = nullptr;
+    if (GetNamedSecurityInfoW(file.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr,
+                              nullptr, &security) != ERROR_SUCCESS) {
+        return {};
+    }
+    wchar_t* text = nullptr;
+    const bool made = ConvertSecurityDescriptorToStringSecurityDescriptorW(security, SDDL_REVISION_1,
+                                                                            DACL_SECURITY_INFORMATION, &text, nullptr);
+    std::wstring out = made ? text : L"";
+    LocalFree(text);
+    LocalFree(security);
+    return out;
+}
+
+bool SetAccessList(const fs::path& file, const std::wstring& text) {
+    PSECURITY_DESCRIPTOR security = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(text.c_str(), SDDL_REVISION_1, &security, nullptr)) {
+        return false;
+    }
+    BOOL present = FALSE, defaulted = FALSE;
+    PACL dacl = nullptr;
+    GetSecurityDescriptorDacl(security, &present, &dacl, &defaulted);
+    std::wstring name = file.wstring();
+    const bool set = SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                           dacl, nullptr) == ERROR_SUCCESS;
+    LocalFree(security);
+    return set;
+}
+
+// A replaced chart keeps the earlier one's attributes and access list, here
+// one that gives everyone full access, which a new file in the folder would
+// not get; a new chart is an ordinary file with the folder's access list.
+TEST_F(WindowsRun, ReplacedChartKeepsItsAttributesAndAccessList) {
     PlaceBase(test::PlainBaseFile(60));
     test::WriteFile(Vvc(), "the earlier chart");
     test::WriteFile(Mpi(), "the earlier chart");
+    const std::wstring folders = AccessListText(Mpi());
+    ASSERT_TRUE(SetAccessList(Vvc(), AccessListText(Vvc()) + L"(A;;FA;;;WD)"));
+    const std::wstring widened = AccessListText(Vvc());
+    ASSERT_NE(widened, folders) << "the test shows nothing";
     const DWORD hidden = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE;
     ASSERT_TRUE(SetFileAttributesW(Vvc().c_str(), hidden));
     ASSERT_TRUE(SetFileAttributesW(Mpi().c_str(), FILE_ATTRIBUTE_NORMAL));
@@ -228,8 +306,36 @@ TEST_F(WindowsRun, ReplacedChartKeepsItsAttributes) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(GetFileAttributesW(Vvc().c_str()), hidden);
     EXPECT_EQ(GetFileAttributesW(Mpi().c_str()) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM), 0u);
+    EXPECT_EQ(AccessListText(Vvc()), widened);
+    EXPECT_EQ(AccessListText(Mpi()), folders);
     EXPECT_EQ(ReadBmpFile(Vvc()).width, 1700);
     EXPECT_EQ(test::FileNames(scratch_.path()), (std::vector<std::string>{test::kMpiName, test::kVvcName, "run"}));
+}
+
+// The time that a file's creation is set to, or false.
+bool SetCreationTime(const fs::path& file, FILETIME creation) {
+    const test::OwnedHandle open(CreateFileW(file.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return SetFileTime(open.get(), &creation, nullptr, nullptr) != 0;
+}
+
+ULONGLONG CreationTime(const fs::path& file) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data);
+    return (ULONGLONG{data.ftCreationTime.dwHighDateTime} << 32) | data.ftCreationTime.dwLowDateTime;
+}
+
+TEST_F(WindowsRun, ReplacedChartKeepsItsCreationTime) {
+    PlaceBase(test::PlainBaseFile(60));
+    test::WriteFile(Vvc(), "the earlier chart");
+    const FILETIME long_ago{0xd53e8000, 0x01c07385};  // 1 January 2001
+    if (!SetCreationTime(Vvc(), long_ago) ||
+        CreationTime(Vvc()) != ((ULONGLONG{long_ago.dwHighDateTime} << 32) | long_ago.dwLowDateTime)) {
+        GTEST_SKIP() << "the file system keeps no creation time that a program sets: Wine's is the Linux file's";
+    }
+    EXPECT_EQ(test::RunProgram(work_).out, "");
+    EXPECT_EQ(CreationTime(Vvc()), (ULONGLONG{long_ago.dwHighDateTime} << 32) | long_ago.dwLowDateTime);
+    EXPECT_EQ(ReadBmpFile(Vvc()).width, 1700);
 }
 
 // A symbolic link in a chart's place is followed, as an overwrite follows
@@ -307,51 +413,131 @@ TEST_F(WindowsRun, ChartsPastMaxPathAreWrittenAndReplaced) {
     }
 }
 
-// TerminateProcess cannot be held back. Killed while a chart is written, a
-// run leaves nothing of it; killed in the few calls that put a complete chart
-// in place, it can leave that chart under its hidden name. Every file is
-// always a whole chart: these runs draw the same charts as the first one.
-TEST_F(WindowsRun, HardKillLeavesOnlyWholeCharts) {
-    PlaceBase(test::PlainBaseFile(4000));
-    test::RunProgram(work_);
-    const std::vector<std::uint8_t> vvc = test::ReadFileBytes(Vvc()), mpi = test::ReadFileBytes(Mpi());
-    for (DWORD delay = 0; delay <= 250; delay += 25) {
-        SCOPED_TRACE(delay);
-        const test::OwnedHandle process(test::StartQuietProgram(work_));
-        ASSERT_NE(process.get(), nullptr);
-        if (WaitForSingleObject(process.get(), delay) == WAIT_TIMEOUT) TerminateProcess(process.get(), 9);
-        WaitForSingleObject(process.get(), INFINITE);
-        for (const std::string& name : test::FileNames(scratch_.path())) {
-            if (name == "run") continue;
-            SCOPED_TRACE(name);
-            const bool of_vvc = name == test::kVvcName || name.starts_with("." + test::kVvcName + ".");
-            const bool of_mpi = name == test::kMpiName || name.starts_with("." + test::kMpiName + ".");
-            // Wine's ReplaceFileW first moves the earlier chart to a name of
-            // this form, then deletes it.
-            const bool replaced = name.starts_with("rf") && name.ends_with(".tmp");
-            ASSERT_TRUE(of_vvc || of_mpi || replaced);
-            const fs::path file = scratch_.path() / name;
-            if (replaced) {
-                const std::vector<std::uint8_t> earlier = test::ReadFileBytes(file);
-                EXPECT_TRUE(earlier == vvc || earlier == mpi);
-                fs::remove(file);
-                continue;
-            }
-            const std::vector<std::uint8_t>& whole = of_vvc ? vvc : mpi;
-            // Wine may report the process ended a moment before it has closed
-            // its handles, and with them deleted a marked file.
-            for (int wait = 0; name.starts_with(".") && fs::exists(file) && wait < 100; ++wait) {
-                if (test::ReadFileBytes(file) == whole) break;
-                Sleep(20);
-            }
-            if (!fs::exists(file)) continue;
-            EXPECT_EQ(test::ReadFileBytes(file), whole);
-            if (name.starts_with(".")) fs::remove(file);
+// The seed of a test's random choices: PINCHART_TEST_SEED where it is set,
+// so that a failure can be replayed, else a new one; printed either way.
+std::uint32_t TestSeed() {
+    const char* given = std::getenv("PINCHART_TEST_SEED");
+    const std::uint32_t seed = given != nullptr ? static_cast<std::uint32_t>(std::strtoul(given, nullptr, 10))
+                                                : std::random_device()();
+    std::printf("PINCHART_TEST_SEED=%u\n", seed);
+    ::testing::Test::RecordProperty("PINCHART_TEST_SEED", std::to_string(seed));
+    return seed;
+}
+
+// What a run left in the charts' folder, each file read once it has settled:
+// Wine may report a killed process ended a moment before it has closed its
+// handles, and with them deleted a hidden file that was still being written.
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> SettledFiles(
+    const fs::path& folder, const std::vector<std::vector<std::uint8_t>>& settled) {
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files;
+    for (const std::string& name : test::FileNames(folder)) {
+        if (name == "run") continue;
+        std::vector<std::uint8_t> bytes = test::ReadFileBytes(folder / name);
+        for (int wait = 0; name.starts_with(".") && fs::exists(folder / name) && wait < 100; ++wait) {
+            if (std::find(settled.begin(), settled.end(), bytes) != settled.end()) break;
+            Sleep(20);
+            bytes = test::ReadFileBytes(folder / name);
         }
-        test::RunProgram(work_);
+        if (fs::exists(folder / name)) files.emplace_back(name, std::move(bytes));
+    }
+    return files;
+}
+
+// Whether a hidden file of the chart `chart` is in `folder`.
+bool HiddenFileThere(const fs::path& folder, const std::string& chart) {
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW((folder / ("." + chart + ".*")).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    FindClose(search);
+    return true;
+}
+
+// Returns once the run `process` is writing the chart `chart`, or has ended.
+void WaitUntilWriting(HANDLE process, const fs::path& folder, const std::string& chart) {
+    while (!HiddenFileThere(folder, chart) && WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
     }
 }
 
+// TerminateProcess cannot be held back. Killed at any moment of a save, a
+// run leaves each chart's name holding the earlier chart or the whole new
+// one, never nothing and never part of one. A hidden file may stay beside a
+// chart: an empty one where the kill came between creating it and marking it
+// to go with the process, or the whole new chart where it came in the calls
+// that put it in place; nothing else.
+TEST_F(WindowsRun, HardKillDuringASaveLeavesEachChartsNameAWholeChart) {
+    PlaceBase(test::PlainBaseFile(1000));
+    // A first run gives the charts, and the time that a save takes.
+    const test::OwnedHandle first(test::StartQuietProgram(work_));
+    WaitUntilWriting(first.get(), scratch_.path(), test::kVvcName);
+    const ULONGLONG writing = GetTickCount64();
+    while (HiddenFileThere(scratch_.path(), test::kVvcName)) {
+    }
+    const auto save_ms = static_cast<DWORD>(GetTickCount64() - writing);
+    WaitForSingleObject(first.get(), INFINITE);
+    const std::vector<std::uint8_t> vvc = test::ReadFileBytes(Vvc()), mpi = test::ReadFileBytes(Mpi());
+    const std::vector<std::uint8_t> earlier_vvc(test::kEarlierVvc.begin(), test::kEarlierVvc.end()),
+        earlier_mpi(test::kEarlierMpi.begin(), test::kEarlierMpi.end());
+    std::mt19937 random(TestSeed());
+    // From the hidden file's start to twice a save's time, so that some
+    // kills come once the chart is in place.
+    std::uniform_int_distribution<DWORD> delay_ms(0, 2 * save_ms + 2);
+    int replaced = 0, kept = 0;
+    for (int kill = 0; kill < 60; ++kill) {
+        const std::string& chart = random() % 2 == 0 ? test::kVvcName : test::kMpiName;
+        const DWORD delay = delay_ms(random);
+        SCOPED_TRACE("kill " + std::to_string(kill) + ", " + std::to_string(delay) + " ms into the save of " + chart);
+        test::WriteFile(Vvc(), test::kEarlierVvc);
+        test::WriteFile(Mpi(), test::kEarlierMpi);
+        const test::OwnedHandle process(test::StartQuietProgram(work_));
+        ASSERT_NE(process.get(), nullptr);
+        WaitUntilWriting(process.get(), scratch_.path(), chart);
+        if (WaitForSingleObject(process.get(), delay) == WAIT_TIMEOUT) TerminateProcess(process.get(), 9);
+        WaitForSingleObject(process.get(), INFINITE);
+        std::vector<std::string> names;
+        for (const auto& [name, bytes] : SettledFiles(scratch_.path(), {vvc, mpi, {}})) {
+            SCOPED_TRACE(name);
+            names.push_back(name);
+            const bool of_vvc = name == test::kVvcName || name.starts_with("." + test::kVvcName + ".");
+            const std::vector<std::uint8_t>& whole = of_vvc ? vvc : mpi;
+            if (name == test::kVvcName || name == test::kMpiName) {
+                EXPECT_TRUE(bytes == whole || bytes == (of_vvc ? earlier_vvc : earlier_mpi)) << bytes.size() << " bytes";
+                if (name == chart) ++(bytes == whole ? replaced : kept);
+                continue;
+            }
+            const bool hidden = of_vvc || name.starts_with("." + test::kMpiName + ".");
+            EXPECT_TRUE(hidden && name.ends_with(".tmp")) << "a file of no chart";
+            EXPECT_TRUE(bytes.empty() || bytes == whole) << bytes.size() << " bytes";
+            fs::remove(scratch_.path() / name);
+        }
+        EXPECT_TRUE(std::find(names.begin(), names.end(), test::kVvcName) != names.end()) << "no VVC chart";
+        EXPECT_TRUE(std::find(names.begin(), names.end(), test::kMpiName) != names.end()) << "no MPI chart";
+    }
+    // Else the kills came too late or too early to show anything.
+    EXPECT_GT(replaced, 0);
+    EXPECT_GT(kept, 0);
+}
+
+// Two runs at once in one folder, over earlier charts: each run succeeds and
+// leaves both charts whole, and nothing else stays in the folder.
+TEST_F(WindowsRun, TwoRunsAtOnceOverEarlierChartsBothSucceedAndLeaveNothingElse) {
+    PlaceBase(test::PlainBaseFile(4000));
+    test::RunProgram(work_);
+    const std::vector<std::uint8_t> vvc = test::ReadFileBytes(Vvc()), mpi = test::ReadFileBytes(Mpi());
+    for (int pair = 0; pair < 10; ++pair) {
+        SCOPED_TRACE("pair " + std::to_string(pair));
+        test::StartedRun first = test::StartProgram(work_);
+        test::StartedRun second = test::StartProgram(work_);
+        for (test::StartedRun* started : {&first, &second}) {
+            const test::RunResult run = test::FinishRun(std::move(*started));
+            EXPECT_EQ(run.exit_status, 0);
+            EXPECT_EQ(run.out, "");
+        }
+        EXPECT_EQ(test::ReadFileBytes(Vvc()), vvc);
+        EXPECT_EQ(test::ReadFileBytes(Mpi()), mpi);
+        EXPECT_EQ(test::FileNames(scratch_.path()),
+                  (std::vector<std::string>{test::kMpiName, test::kVvcName, "run"}));
+    }
+}
 
 // Console events as the system delivers them: it starts a thread in each
 // program of the console at kernelbase's CtrlRoutine, which runs the
@@ -408,16 +594,7 @@ TEST_F(WindowsRun, ConsoleEventsDuringTheSaveLeaveTheEarlierChartOrTheWholeNewOn
         EXPECT_TRUE(CreateProcessW(fs::path(PINCHART_PROGRAM).c_str(), command.data(), nullptr, nullptr, FALSE, 0,
                                    nullptr, work_.c_str(), &startup, &started));
         const test::OwnedHandle thread(started.hThread), process(started.hProcess);
-        const std::wstring writing = (scratch_.path() / ("." + chart + ".*")).wstring();
-        for (;;) {
-            WIN32_FIND_DATAW found{};
-            const HANDLE search = FindFirstFileW(writing.c_str(), &found);
-            if (search != INVALID_HANDLE_VALUE) {
-                FindClose(search);
-                break;
-            }
-            if (WaitForSingleObject(process.get(), 1) != WAIT_TIMEOUT) break;
-        }
+        WaitUntilWriting(process.get(), scratch_.path(), chart);
         Sleep(delay);
         // A run that has ended meanwhile takes no thread.
         const bool sent = c.send(process.get(), c.event);

@@ -5,8 +5,10 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/program_run.h"
@@ -28,8 +30,11 @@ public:
     ~OwnedHandle() {
         if (handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr) CloseHandle(handle_);
     }
-    OwnedHandle(const OwnedHandle&) = delete;
-    OwnedHandle& operator=(const OwnedHandle&) = delete;
+    OwnedHandle(OwnedHandle&& other) noexcept : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
+    OwnedHandle& operator=(OwnedHandle&& other) noexcept {
+        std::swap(handle_, other.handle_);
+        return *this;
+    }
     HANDLE get() const { return handle_; }
 
 private:
@@ -69,47 +74,63 @@ inline HANDLE StartQuietProgram(const std::filesystem::path& folder,
     return process.hProcess;
 }
 
-inline RunResult RunProgram(const std::filesystem::path& folder, const RunOptions& options = {}) {
-    RunResult result;
-    static unsigned runs = 0;
-    const std::filesystem::path capture =
-        std::filesystem::temp_directory_path() /
-        ("pinchart-stdout-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++runs));
+// A run that is under way: its process (none where it could not start) and
+// the file that its standard output goes to.
+struct StartedRun {
+    OwnedHandle process;
+    std::filesystem::path capture;
+};
+
+// Starts the program in `folder`; several may run at once.
+inline StartedRun StartProgram(const std::filesystem::path& folder, const RunOptions& options = {}) {
+    static std::atomic<unsigned> runs = 0;
+    StartedRun started{OwnedHandle(),
+                       std::filesystem::temp_directory_path() /
+                           ("pinchart-stdout-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++runs))};
     SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    {
-        const OwnedHandle out(options.out == Stdout::Captured
-                                  ? CreateFileW(capture.c_str(), GENERIC_WRITE,
-                                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherited,
-                                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)
-                                  : INVALID_HANDLE_VALUE);
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdInput = INVALID_HANDLE_VALUE;
-        startup.hStdOutput = out.get();
-        startup.hStdError = INVALID_HANDLE_VALUE;
-        std::wstring command = QuotedWord(options.program.wstring());
-        for (const std::string& argument : options.arguments) {
-            command += L" " + QuotedWord(std::filesystem::path(argument).wstring());
-        }
-        PROCESS_INFORMATION process{};
-        if (!CreateProcessW(options.program.c_str(), command.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS,
-                            nullptr, folder.c_str(), &startup, &process)) {
-            return result;
-        }
-        const OwnedHandle thread(process.hThread);
-        const OwnedHandle running(process.hProcess);
-        WaitForSingleObject(running.get(), INFINITE);
+    const OwnedHandle out(options.out == Stdout::Captured
+                              ? CreateFileW(started.capture.c_str(), GENERIC_WRITE,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherited,
+                                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)
+                              : INVALID_HANDLE_VALUE);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = INVALID_HANDLE_VALUE;
+    startup.hStdOutput = out.get();
+    startup.hStdError = INVALID_HANDLE_VALUE;
+    std::wstring command = QuotedWord(options.program.wstring());
+    for (const std::string& argument : options.arguments) {
+        command += L" " + QuotedWord(std::filesystem::path(argument).wstring());
+    }
+    PROCESS_INFORMATION process{};
+    if (CreateProcessW(options.program.c_str(), command.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr,
+                       folder.c_str(), &startup, &process)) {
+        CloseHandle(process.hThread);
+        started.process = OwnedHandle(process.hProcess);
+    }
+    return started;
+}
+
+// Waits for a started run to end and reads what it wrote.
+inline RunResult FinishRun(StartedRun&& started) {
+    RunResult result;
+    if (started.process.get() != INVALID_HANDLE_VALUE) {
+        WaitForSingleObject(started.process.get(), INFINITE);
         DWORD code = 0;
-        GetExitCodeProcess(running.get(), &code);
+        GetExitCodeProcess(started.process.get(), &code);
         result.exit_status = static_cast<int>(code);
     }
-    if (options.out == Stdout::Captured) {
-        result.out = ReadFile(capture);
-        std::error_code ignored;
-        std::filesystem::remove(capture, ignored);
+    std::error_code ignored;
+    if (std::filesystem::exists(started.capture, ignored)) {
+        result.out = ReadFile(started.capture);
+        std::filesystem::remove(started.capture, ignored);
     }
     return result;
+}
+
+inline RunResult RunProgram(const std::filesystem::path& folder, const RunOptions& options = {}) {
+    return FinishRun(StartProgram(folder, options));
 }
 
 }  // namespace pinchart::test

@@ -1,0 +1,31 @@
+#pragma once
+// What a new chart takes over from the file it replaces, as Windows' own
+// replacement of a file keeps it: the attributes, the creation time and the
+// access list (DACL), so that the new chart grants no one more than the old
+// one did.
+
+#include <windows.h>
+
+#include <memory>
+
+namespace pinchart {
+
+struct LocalFreeDeleter {
+    void operator()(void* memory) const noexcept { LocalFree(memory); }
+};
+
+struct CarriedAttributes {
+    DWORD attributes = 0;
+    FILETIME creation{};
+    std::unique_ptr<void, LocalFreeDeleter> security;  // the descriptor that holds the DACL
+};
+
+// Reads them from `from`, open with READ_CONTROL, whose information is
+// `info`. Returns the system's error code, 0 when all were read.
+DWORD ReadCarriedAttributes(HANDLE from, const BY_HANDLE_FILE_INFORMATION& info, CarriedAttributes& into);
+
+// Gives them to `to`, open with WRITE_DAC and FILE_WRITE_ATTRIBUTES. Returns
+// the system's error code, 0 when all were set.
+DWORD ApplyCarriedAttributes(HANDLE to, const CarriedAttributes& attributes);
+
+}  // namespace pinchart
