@@ -6,7 +6,8 @@ set(PINCHART_OS_PARTS posix linux)
 set(PINCHART_TEXT_BACKEND freetype)
 set(PINCHART_FACE_CHOICE fontconfig)
 set(PINCHART_TEST_SUPPORT posix)
-set(PINCHART_TEST_PARTS os/posix os/linux text/freetype release)
+# Its long double is x87's, so Extended is checked against it (base/long_double).
+set(PINCHART_TEST_PARTS base/long_double chart/runs os/posix os/linux text/freetype release)
 set(PINCHART_INSTALL ${CMAKE_CURRENT_LIST_DIR}/../unix-install.cmake)
 
 find_package(PkgConfig REQUIRED)

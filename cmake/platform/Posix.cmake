@@ -5,7 +5,7 @@ set(PINCHART_OS_PARTS posix)
 set(PINCHART_TEXT_BACKEND freetype)
 set(PINCHART_FACE_CHOICE fontconfig)
 set(PINCHART_TEST_SUPPORT posix)
-set(PINCHART_TEST_PARTS os/posix text/freetype release)
+set(PINCHART_TEST_PARTS chart/runs os/posix text/freetype release)
 set(PINCHART_INSTALL ${CMAKE_CURRENT_LIST_DIR}/../unix-install.cmake)
 
 find_package(PkgConfig REQUIRED)

@@ -4,7 +4,8 @@ set(PINCHART_OS_PARTS windows)
 set(PINCHART_TEXT_BACKEND gdi)
 set(PINCHART_FACE_CHOICE registry)
 set(PINCHART_TEST_SUPPORT win)
-set(PINCHART_TEST_PARTS os/windows text/gdi)
+# Its long double is x87's, so Extended is checked against it (base/long_double).
+set(PINCHART_TEST_PARTS base/long_double chart/runs os/windows text/gdi)
 set(PINCHART_INSTALL ${CMAKE_CURRENT_LIST_DIR}/../windows-resources.cmake ${CMAKE_CURRENT_LIST_DIR}/../windows-zip.cmake)
 
 # Cross-built, the tests run under Wine in a prefix of the build's own

@@ -139,7 +139,7 @@ bool MasksFit(const BmpHeader& h) {
 // Whether the header describes a picture that this reader can hold.
 bool Readable(const BmpHeader& h) {
     constexpr std::array<std::uint16_t, 6> kBitCounts{1, 4, 8, 16, 24, 32};
-    return h.planes == 1 && std::ranges::find(kBitCounts, h.bit_count) != kBitCounts.end() &&
+    return h.planes == 1 && std::find(kBitCounts.begin(), kBitCounts.end(), h.bit_count) != kBitCounts.end() &&
            CompressionFits(h) && h.width > 0 && h.height != 0 &&
            h.height != std::numeric_limits<std::int32_t>::min();
 }

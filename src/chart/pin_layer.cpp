@@ -1,6 +1,5 @@
 #include "chart/pin_layer.h"
 
-#include <cmath>
 #include <string>
 
 #include "base/rounding.h"
@@ -16,7 +15,7 @@ void DrawPin(TCanvas& canvas, std::int32_t pin) {
     const Extended x = PinX(pin), y = PinY(pin), s = PinSize(pin);
     const Extended dot = s / 4;
     // The cross's unrounded ends lie on the dot's rim.
-    const Extended h = s / 4 / std::sqrt(2.0L);
+    const Extended h = s / 4 / Sqrt(2);
 
     canvas.Pen.SetColor(clSilver);
     canvas.Pen.SetWidth(1);

@@ -12,8 +12,8 @@ namespace {
 
 void DrawWire(TCanvas& canvas, const TWire& wire) {
     const Extended x = PinX(wire.Pin), y = PinY(wire.Pin), s = PinSize(wire.Pin);
-    const Extended k3_3 = 3.3L;
-    const Extended size = wire.Size;
+    const Extended k3_3 = Extended(33) / 10;  // 3.3 rounded once, as the literal is
+    const Extended size(wire.Size);
 
     canvas.Pen.SetColor(clWhite);
     canvas.Pen.SetWidth(1);

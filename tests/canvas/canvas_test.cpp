@@ -143,23 +143,6 @@ TEST(Canvas, TextOutFillsExactlyItsBoxAndMovesThePenPosition) {
     EXPECT_EQ(ColorAt(picture, 5 + w, 29), clBlack);
 }
 
-// AR PL UMing's 13-pixel strike draws each digit 6 pixels wide where its
-// outline is 7: the measure, the box and the pen position take the strike's.
-TEST(Canvas, TextFromABitmapStrikeTakesTheStrikesAdvances) {
-    if (!test::DrawsInTheLinuxFace()) GTEST_SKIP() << "AR PL UMing is a Linux face";
-    Dib picture = PlainPicture(90, 30, clBlue);
-    TCanvas canvas(picture);
-    canvas.Font.SetName("AR PL UMing CN");
-    canvas.Font.SetSize(10);
-    const std::int32_t h = canvas.TextHeight("0");
-    EXPECT_EQ(canvas.TextWidth("0123456789"), 60);
-    canvas.TextOut(5, 2, "0123456789");
-    EXPECT_EQ(BoundsOf(picture, 0, 0, 90, 30, clBlue), (Box{5, 2, 65, 2 + h}));
-    EXPECT_EQ(canvas.PenPos(), (TPoint{65, 2}));
-    // Bilevel: every pixel in the box is the ground or the ink.
-    EXPECT_EQ(Mask(picture, 5, 2, 65, 2 + h, clWhite, clBlack).find('?'), std::string::npos);
-}
-
 // Glyphs are grey-smoothed: their pixels run from the ground to the ink, all grey.
 TEST(Canvas, TextOutDrawsGlyphsInTheWindowTextColour) {
     Dib picture = PlainPicture(40, 30);

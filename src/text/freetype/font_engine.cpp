@@ -86,9 +86,9 @@ SizedFont FontEngine::Impl::MakeFont(const FontRequest& request) {
     font.file = match.file;
     if (request.height > 0) {
         const auto [ascent, descent] = VerticalExtent(face);
-        font.char_size = std::max<FT_F26Dot6>(MulDivRound(64 * height, face->units_per_EM, ascent + descent), 64);
+        font.char_size = static_cast<FT_F26Dot6>(std::max<std::int64_t>(MulDivRound(64 * height, face->units_per_EM, ascent + descent), 64));
     } else {
-        font.char_size = 64 * (request.height == 0 ? kDefaultPixelsPerEm : height);
+        font.char_size = static_cast<FT_F26Dot6>(64 * (request.height == 0 ? kDefaultPixelsPerEm : height));
     }
     if (!SetCharSize(*font.file, font.char_size)) throw CannotLoad(request.family);
     font.metrics = ScaledMetrics(face, font.char_size, request.height > 0 ? height : 0);
@@ -109,7 +109,7 @@ SizedFont FontEngine::Impl::MakeFont(const FontRequest& request) {
     font.load_flags = (info.strike ? FT_LOAD_DEFAULT : FT_LOAD_NO_BITMAP) |
                       (info.bilevel ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
     font.render_mode = info.bilevel ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL;
-    if (info.synthetic_bold) font.bold_strength = 64 * std::max<FT_Pos>(MulDivRound(font.char_size, 1, 64 * 24), 1);
+    if (info.synthetic_bold) font.bold_strength = static_cast<FT_Pos>(64 * std::max<std::int64_t>(MulDivRound(font.char_size, 1, 64 * 24), 1));
     return font;
 }
 

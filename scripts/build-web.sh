@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Builds the page: build-web/pinchart-web/index.html, which carries the
+# program as WebAssembly, its faces and their licence, and
+# build-web/pinchart-<version>-web.zip of that folder. Installs what it needs
+# first. With --tests, also builds the platform-neutral tests for Node.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+tests=OFF
+[ "${1:-}" = --tests ] && tests=ON
+
+scripts/setup-web.sh
+out="$PWD/build-web"
+jobs=8
+
+# emcc runs its own parts, and the tests, with the node found on the path,
+# whatever node its Debian configuration names: a configuration of the
+# build's own, with the cache of the Debian package's prebuilt libraries.
+node="$(command -v node)"
+mkdir -p "$out"
+cat >"$out/emscripten-config" <<CONFIG
+LLVM_ROOT = '/usr/bin'
+BINARYEN_ROOT = '/usr'
+NODE_JS = '$node'
+CACHE = '/usr/share/emscripten/cache'
+FROZEN_CACHE = True
+LLVM_ADD_VERSION = '14'
+CLANG_ADD_VERSION = '14'
+CONFIG
+export EM_CONFIG="$out/emscripten-config"
+
+# FreeType from Debian's patched source, with the options of Debian's build
+# that apply to a static library without system libraries: neither bzip2 nor
+# HarfBuzz, as Debian builds it; PNG and Brotli (colour bitmaps and WOFF2,
+# which the carried faces do not use) have no WebAssembly build here; gzip
+# through FreeType's own copy of zlib. Built once per source version.
+ft_source="$(find "$out/freetype-source" -mindepth 1 -maxdepth 1 -type d -name 'freetype-*')"
+ft_prefix="$out/freetype"
+if [ ! -f "$ft_prefix/.version" ] || ! cmp -s "$ft_prefix/.version" "$out/freetype-source/.version"; then
+    rm -rf "$out/freetype-build" "$ft_prefix"
+    emcmake cmake -S "$ft_source" -B "$out/freetype-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$ft_prefix" -DBUILD_SHARED_LIBS=OFF \
+        -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_BROTLI=ON \
+        -DFT_DISABLE_ZLIB=OFF -DCMAKE_DISABLE_FIND_PACKAGE_ZLIB=ON >"$out/freetype-configure.log"
+    cmake --build "$out/freetype-build" -j "$jobs" >"$out/freetype-build.log"
+    cmake --install "$out/freetype-build" >/dev/null
+    cp "$out/freetype-source/.version" "$ft_prefix/.version"
+fi
+
+# The program, and with --tests the platform-neutral tests, for WebAssembly.
+export NODE_PATH=/usr/share/nodejs  # Debian's acorn, for emcc's own parts under any node
+emcmake cmake -S . -B "$out/wasm" -G Ninja -DPINCHART_WERROR=ON -DPINCHART_TESTS="$tests" \
+    -DPINCHART_FREETYPE_PREFIX="$ft_prefix" -DCMAKE_CROSSCOMPILING_EMULATOR="$node" >"$out/configure.log" 2>&1 || { cat "$out/configure.log"; exit 1; }
+cmake --build "$out/wasm" -j "$jobs" >"$out/build.log" || { cat "$out/build.log"; exit 1; }
+
+# The page's folder and its zip.
+version="$(sed -n 's/^project(pinchart VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
+page="$out/pinchart-web"
+faces=/usr/share/fonts/truetype/dejavu
+rm -rf "$page"
+mkdir -p "$page"
+sed "s/@VERSION@/$version/" web/index.html >"$page/index.html"
+cp web/page.js "$page/"
+"$node" web/bundle.js "$out/wasm/pinchart.js" "$out/wasm/pinchart.wasm" web/worker.js "$page/pinchart-engine.js" \
+    "$faces/DejaVuSans.ttf" "$faces/DejaVuSans-Bold.ttf"
+cp LICENSE "$page/LICENSE.txt"
+cp /usr/share/doc/fonts-dejavu-core/copyright "$page/LICENSE-DejaVu.txt"
+zip_file="$out/pinchart-$version-web.zip"
+rm -f "$zip_file"
+(cd "$out" && zip -qr "$zip_file" pinchart-web)
+ls -l "$page/index.html" "$zip_file"

@@ -1,0 +1,102 @@
+// The page: hands the chosen picture to the worker that runs the program and
+// shows what comes back, both charts with their save links or the failure
+// line. A newer choice always replaces what an older one showed.
+'use strict';
+
+(() => {
+    const status = document.getElementById('status');
+    const failure = document.getElementById('failure');
+    const charts = document.getElementById('charts');
+    const chartList = document.getElementById('chart-list');
+    const input = document.getElementById('picture');
+    const drop = document.getElementById('drop');
+    const kCaptions = { 'Tarvelin EU2 VVC.bmp': 'EU3 to EU2 VVC', 'Tarvelin EU2 MPI.bmp': 'EU3 to EU2 MPI' };
+    let latest = 0;
+    let urls = [];
+
+    function Bytes(base64) {
+        const text = atob(base64);
+        const bytes = new Uint8Array(text.length);
+        for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+        return bytes.buffer;
+    }
+
+    const engine = window.PinchartEngine;
+    const source = URL.createObjectURL(new Blob([engine.worker], { type: 'text/javascript' }));
+    const worker = new Worker(source);
+    const faces = Object.fromEntries(Object.entries(engine.faces).map(([name, text]) => [name, Bytes(text)]));
+    const wasm = Bytes(engine.wasm);
+    worker.postMessage({ type: 'start', wasm, faces }, [wasm, ...Object.values(faces)]);
+    status.textContent = 'Ready: choose a picture.';
+
+    function Clear() {
+        for (const url of urls) URL.revokeObjectURL(url);
+        urls = [];
+        chartList.replaceChildren();
+        charts.hidden = true;
+        failure.hidden = true;
+        failure.textContent = '';
+    }
+
+    function ShowCharts(list) {
+        for (const chart of list) {
+            const url = URL.createObjectURL(chart.blob);
+            urls.push(url);
+            const figure = document.createElement('figure');
+            const img = document.createElement('img');
+            img.src = url;
+            img.alt = `Pin-out chart ${kCaptions[chart.name]}`;
+            const caption = document.createElement('figcaption');
+            const title = document.createElement('strong');
+            title.textContent = kCaptions[chart.name];
+            const save = document.createElement('a');
+            save.className = 'save';
+            save.href = url;
+            save.download = chart.name;
+            save.textContent = `Save “${chart.name}”`;
+            caption.append(title, save);
+            figure.append(img, caption);
+            chartList.append(figure);
+        }
+        charts.hidden = false;
+    }
+
+    worker.onmessage = (event) => {
+        const result = event.data;
+        if (result.id !== latest) return;  // a newer choice has replaced it
+        if (result.line !== undefined) {
+            failure.textContent = result.line;
+            failure.hidden = false;
+            status.textContent = 'No charts: the picture was refused.';
+        } else {
+            ShowCharts(result.charts);
+            status.textContent = 'Done: both charts are ready to save.';
+        }
+    };
+
+    async function Choose(file) {
+        if (!file) return;
+        const id = ++latest;
+        Clear();
+        status.textContent = `Drawing the charts from “${file.name}”…`;
+        const base = await file.arrayBuffer();
+        if (id !== latest) return;
+        worker.postMessage({ type: 'draw', id, base }, [base]);
+    }
+
+    input.addEventListener('change', () => {
+        Choose(input.files[0]);
+        input.value = '';  // so that choosing the same file again is a new choice
+    });
+    // A file dropped anywhere on the page is a choice; the browser must not open it instead.
+    document.addEventListener('dragover', (event) => {
+        event.preventDefault();
+        drop.classList.add('over');
+    });
+    document.addEventListener('dragleave', () => drop.classList.remove('over'));
+    document.addEventListener('drop', (event) => {
+        event.preventDefault();
+        drop.classList.remove('over');
+        Choose(event.dataTransfer.files[0]);
+    });
+})();
