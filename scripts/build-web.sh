@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the page: build-web/pinchart-web/index.html, which carries the
 # program as WebAssembly, its faces and their licence, and
-# build-web/pinchart-<version>-web.zip of that folder. Installs what it needs
-# first. With --tests, also builds the platform-neutral tests for Node.
+# build-web/pinchart-<version>-web.zip of that folder, the same bytes from the
+# same commit. Installs what it needs first. With --tests, also builds the
+# platform-neutral tests for Node.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -65,7 +66,9 @@ cp web/page.js "$page/"
     "$faces/DejaVuSans.ttf" "$faces/DejaVuSans-Bold.ttf"
 cp LICENSE "$page/LICENSE.txt"
 cp /usr/share/doc/fonts-dejavu-core/copyright "$page/LICENSE-DejaVu.txt"
+# The same sources give the same zip (scripts/pack-zip.sh), its entries with
+# the time of SOURCE_DATE_EPOCH, or else of the last commit.
 zip_file="$out/pinchart-$version-web.zip"
-rm -f "$zip_file"
-(cd "$out" && zip -qr "$zip_file" pinchart-web)
+time="${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || true)}"
+(cd "$out" && SOURCE_DATE_EPOCH="$time" "$OLDPWD/scripts/pack-zip.sh" "$zip_file" pinchart-web)
 ls -l "$page/index.html" "$zip_file"

@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test, in five stages: the plain build's
+# Builds everything and runs every test, in six stages: the plain build's
 # tests; the same tests built with ASan+UBSan, where any report fails the test
 # that made it; the portable POSIX platform's build and tests; the BMP fuzzer for a minute on its generated seed corpus,
-# where any crash, leak, timeout or excess memory fails the run; and the
-# Windows build's tests, cross-compiled and run under Wine.
+# where any crash, leak, timeout or excess memory fails the run; the
+# Windows build's tests, cross-compiled and run under Wine; and the page: the
+# platform-neutral tests as WebAssembly under Node, then the whole page in
+# headless Chromium against the plain build's program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 cat <<'END'
 Building and running every test. Where they are missing, this installs from Debian's packages what
 the program needs (g++, CMake, Ninja, FreeType, fontconfig, DejaVu fonts), what the tests need
-(GoogleTest, clang, two more font packages, groff, mandoc, man-db) and, for the Windows stage,
-MinGW-w64, Wine and zip: about 400 MB to download on a minimal Debian. It takes about 4 minutes
-on 15 cores, plus the downloads on a fresh machine.
+(GoogleTest, clang, two more font packages, groff, mandoc, man-db), for the Windows stage
+MinGW-w64, Wine and zip: about 400 MB to download on a minimal Debian; and for the page,
+Emscripten, Chromium and FreeType's Debian source, with puppeteer-core from npm. It takes about
+6 minutes on 15 cores, plus the downloads on a fresh machine.
 END
 scripts/setup-tests.sh
 jobs="$(nproc)"
@@ -100,4 +103,17 @@ trap 'wineserver -k 2>/dev/null || true' EXIT
 wine wineboot </dev/null >/dev/null 2>&1
 quietly build-windows-tests/ctest.log ctest --test-dir build-windows-tests --output-on-failure -j "$jobs"
 grep -E 'tests passed|Total Test time' build-windows-tests/ctest.log
+took
+
+# 6. The page: the platform-neutral tests as WebAssembly under Node, then the
+# whole page in headless Chromium, driven by puppeteer-core (pinned in
+# tests/web/package-lock.json; it downloads no browser), against the plain
+# build's program.
+echo "The page (build-web):"
+mkdir -p build-web
+quietly build-web/build-web.log scripts/build-web.sh --tests
+quietly build-web/ctest.log ctest --test-dir build-web/wasm --output-on-failure -j "$jobs"
+grep -E 'tests passed|Total Test time' build-web/ctest.log
+quietly build-web/npm.log npm ci --prefix tests/web --no-audit --no-fund
+node tests/web/page_test.js build-web/pinchart-web build/pinchart sample/Tarvelin.bmp
 took

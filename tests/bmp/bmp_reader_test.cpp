@@ -77,7 +77,7 @@ ValidFile BuildValid(const ValidCase& c) {
     const bool core = c.header_size == 12;
     const bool bitfields = c.compression == kBiBitfields;
     ValidFile v;
-    v.rows = PatternRows(RowStride(kWidth, c.bit_count) * kRows, static_cast<std::uint8_t>(c.bit_count));
+    v.rows = PatternRows(static_cast<std::size_t>(RowStride(kWidth, c.bit_count) * kRows), static_cast<std::uint8_t>(c.bit_count));
     if (c.bit_count <= 8) v.table = Grays(std::size_t{1} << c.bit_count);
     // Core entries have no reserved byte; information entries keep theirs.
     for (std::size_t i = 0; i < v.table.size(); ++i) v.table[i].reserved = core ? 0 : static_cast<std::uint8_t>(i);
@@ -302,7 +302,7 @@ TEST(BmpReaderTest, BitFieldMasksAreOneRunEachApartAndInsideThePixel) {
         InfoFields v5 = f;
         v5.size = 124;
         v5.masks = {c.masks[0], c.masks[1], c.masks[2], 0};
-        const auto rows = PatternRows(RowStride(2, c.bits) * 2);
+        const auto rows = PatternRows(static_cast<std::size_t>(RowStride(2, c.bits) * 2));
         const std::vector<std::vector<std::uint8_t>> files{
             BmpBuilder().FileHeader().InfoHeader(f).Masks(c.masks[0], c.masks[1], c.masks[2]).Pixels(rows).Build(),
             BmpBuilder().FileHeader().InfoHeader(v5).Pixels(rows).Build(),

@@ -35,7 +35,7 @@ struct Canonical {
 
 // A file as the writer itself lays it out.
 std::vector<std::uint8_t> CanonicalFile(const Canonical& c, std::int32_t width = 5) {
-    const std::size_t stride = RowStride(static_cast<std::uint64_t>(width), c.bit_count);
+    const auto stride = static_cast<std::size_t>(RowStride(static_cast<std::uint64_t>(width), c.bit_count));
     const std::size_t rows = stride * static_cast<std::size_t>(c.height < 0 ? -c.height : c.height);
     const auto table = c.bit_count <= 8 ? Grays(std::size_t{1} << c.bit_count) : std::vector<RgbQuad>{};
     const InfoFields f{.width = width, .height = c.height, .bit_count = c.bit_count, .compression = c.compression,
@@ -48,7 +48,7 @@ std::vector<std::uint8_t> CanonicalFile(const Canonical& c, std::int32_t width =
 }
 
 std::vector<std::uint8_t> CoreFile(std::uint16_t bits) {
-    const std::size_t rows = RowStride(5, bits) * 3;
+    const auto rows = static_cast<std::size_t>(RowStride(5, bits) * 3);
     const auto table = bits <= 8 ? Grays(std::size_t{1} << bits) : std::vector<RgbQuad>{};
     return BmpBuilder().FileHeader().CoreHeader(5, 3, bits).Table(table, 3).Pixels(PatternRows(rows)).Build();
 }
