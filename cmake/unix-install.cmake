@@ -5,6 +5,6 @@ add_subdirectory(${PROJECT_SOURCE_DIR}/man ${PROJECT_BINARY_DIR}/man)
 install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES docs/architecture.md docs/behaviour.md docs/building.md docs/failures.md docs/limits.md
               docs/packaging.md docs/pictures.md docs/replacement.md docs/running.md docs/speed.md docs/text.md
-              docs/windows.md docs/vvc-chart.png docs/mpi-chart.png
+              docs/web.md docs/windows.md docs/vvc-chart.png docs/mpi-chart.png
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 install(FILES sample/Tarvelin.bmp DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
