@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test, in six stages: the plain build's
 # tests; the same tests built with ASan+UBSan, where any report fails the test
-# that made it; the portable POSIX platform's build and tests; the BMP fuzzer for a minute on its generated seed corpus,
-# where any crash, leak, timeout or excess memory fails the run; the
+# that made it; the portable POSIX platform's build and tests; the BMP fuzzer
+# for a minute on its generated seed corpus, where any crash, leak, timeout or
+# excess memory fails the run; the
 # Windows build's tests, cross-compiled and run under Wine; and the page: the
 # platform-neutral tests as WebAssembly under Node, then the whole page in
 # headless Chromium against the plain build's program.
