@@ -2,7 +2,6 @@
 # from the registry, the Windows tests, and a zip for installing.
 set(PINCHART_OS_PARTS windows)
 set(PINCHART_TEXT_BACKEND gdi)
-set(PINCHART_FACE_CHOICE registry)
 set(PINCHART_TEST_SUPPORT win)
 # Its long double is x87's, so Extended is checked against it (base/long_double).
 set(PINCHART_TEST_PARTS base/long_double chart/runs os/windows text/gdi)
