@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -75,10 +76,15 @@ inline void SetFileFlags(const std::filesystem::path& file, int flags) {
 }
 
 // One of the kernel's fs.protected_* settings switched on while it lives,
-// and put back after.
+// and put back after. The settings are the whole machine's: a lock that every
+// test run on it takes keeps one run from putting a setting back while
+// another counts on it.
 class KernelProtection {
 public:
-    explicit KernelProtection(const std::string& name) : setting_("/proc/sys/fs/" + name) {
+    explicit KernelProtection(const std::string& name)
+        : setting_("/proc/sys/fs/" + name),
+          lock_(::open("/tmp/pinchart-kernel-protection.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
+        if (lock_ >= 0) ::flock(lock_, LOCK_EX);
         std::ifstream(setting_) >> previous_;
         std::ofstream(setting_) << "1\n";
         std::string now;
@@ -87,6 +93,7 @@ public:
     }
     ~KernelProtection() {
         if (!previous_.empty() && previous_ != "1") std::ofstream(setting_) << previous_ << "\n";
+        if (lock_ >= 0) ::close(lock_);  // and with it the lock
     }
     KernelProtection(const KernelProtection&) = delete;
     KernelProtection& operator=(const KernelProtection&) = delete;
@@ -96,6 +103,7 @@ public:
 
 private:
     std::string setting_;
+    int lock_;
     std::string previous_;
     std::string why_not_;
 };

@@ -32,9 +32,7 @@ struct ReplaceTarget {
     ReplaceDestination where;  // the folder and name; the old file's status, its descriptor closed
     bool replaces = false;    // a file of that name existed when checked
     CarriedAttributes carried;
-    UniqueFd file;
-    std::string hidden;       // the name the complete file takes before the rename
-    bool named = false;       // the file carries `hidden` in the folder
+    HiddenFile hidden;        // the new file, and the name it takes before the rename
 };
 
 void ReplaceTargetDeleter::operator()(ReplaceTarget* target) const noexcept { std::default_delete<ReplaceTarget>()(target); }
@@ -96,7 +94,7 @@ bool IsMountPoint(int file) {
 
 // Links the unnamed file to `name`; false where a file has that name already.
 bool LinkAs(ReplaceTarget& t, const std::string& name) {
-    if (::linkat(AT_FDCWD, ProcPath(t.file.get()).c_str(), t.where.folder.get(), name.c_str(), AT_SYMLINK_FOLLOW) ==
+    if (::linkat(AT_FDCWD, ProcPath(t.hidden.file.get()).c_str(), t.where.folder.get(), name.c_str(), AT_SYMLINK_FOLLOW) ==
         0) {
         return true;
     }
@@ -117,7 +115,7 @@ ReplaceTargetPtr Resolve(const fs::path& destination, std::optional<FileIdentity
     }
     if (t->replaces && IsMountPoint(where.existing.get())) throw CreateError(t->chart, EBUSY);
     RefuseWhatTheRenameWould(*t, t->replaces);
-    t->hidden = HiddenNameFor(where.name);
+    t->hidden = HiddenFile(where.name);
     // The old file is closed before the new one is opened: a run needs no
     // more descriptors than a plain overwrite and its folder.
     if (t->replaces) t->carried = ReadCarriedAttributes(where.existing.get(), where.old);
@@ -129,41 +127,34 @@ bool CreateHidden(ReplaceTarget& t) {
     // A new chart lets the umask (or the folder's default list) decide, as
     // for any new file; a replacement grants no more than the old one until carried.
     const mode_t mode = t.replaces ? (t.where.old.st_mode & 0600) : 0666;
-    t.file = UniqueFd(::openat(t.where.folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
-    if (!t.file.valid() && !LacksUnnamedFiles(errno)) throw CreateError(t.chart, errno);
+    UniqueFd& file = t.hidden.file;
+    file = UniqueFd(::openat(t.where.folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+    if (!file.valid() && !LacksUnnamedFiles(errno)) throw CreateError(t.chart, errno);
     // Linking an unnamed file into place goes through /proc.
-    if (t.file.valid() && ::access(ProcPath(t.file.get()).c_str(), F_OK) == 0) return false;
+    if (file.valid() && ::access(ProcPath(file.get()).c_str(), F_OK) == 0) return false;
     RefuseWhatTheRenameWould(t, true);
-    t.file = CreateNamed(t.chart, t.where.folder.get(), t.hidden, mode);
-    t.named = true;
+    CreateNamed(t.hidden, t.chart, t.where.folder.get(), mode);
     return true;
 }
 
-void Write(ReplaceTarget& t, std::span<const std::uint8_t> bytes) { WriteAll(t.file.get(), bytes); }
+void Write(ReplaceTarget& t, std::span<const std::uint8_t> bytes) { WriteAll(t.hidden.file.get(), bytes); }
 
-void Flush(ReplaceTarget& t) { FlushData(t.file.get()); }
+void Flush(ReplaceTarget& t) { FlushData(t.hidden.file.get()); }
 
 void Carry(ReplaceTarget& t) {
-    if (t.replaces) ApplyCarriedAttributes(t.file.get(), t.carried);
+    if (t.replaces) ApplyCarriedAttributes(t.hidden.file.get(), t.carried);
 }
 
 void Name(ReplaceTarget& t) {
-    if (!t.named) {
+    if (!t.hidden.named) {
         // A new chart appears under its name with the complete file, with no step between.
         if (!t.replaces && LinkAs(t, t.where.name)) return;
-        if (!LinkAs(t, t.hidden)) throw CreateError(t.chart, EEXIST);
-        t.named = true;
+        if (!LinkAs(t, t.hidden.name)) throw CreateError(t.chart, EEXIST);
+        t.hidden.named = true;
     }
-    // A failing close can be the first report of a write that did not reach the disk.
-    if (!t.file.Close()) throw EWriteError();
-    RenameOver(t.chart, t.where.folder.get(), t.hidden, t.where.name);
-    t.named = false;
+    RenameOver(t.hidden, t.chart, t.where.folder.get(), t.where.name);
 }
 
-void Discard(ReplaceTarget& t) noexcept {
-    if (t.named) ::unlinkat(t.where.folder.get(), t.hidden.c_str(), 0);
-    t.named = false;
-    t.file = UniqueFd();  // an unnamed file goes with its descriptor
-}
+void Discard(ReplaceTarget& t) noexcept { Discard(t.hidden, t.where.folder.get()); }
 
 }  // namespace pinchart

@@ -19,20 +19,20 @@ constexpr std::size_t kMaxStemBytes = 200;
 
 }  // namespace
 
-std::string HiddenNameFor(const std::string& name) {
+HiddenFile::HiddenFile(const std::string& chart_name) {
+    if (chart_name.empty()) return;
     std::random_device random;  // the system's own source, never a fixed seed
-    std::string out(1, '.');
-    out.append(name, 0, kMaxStemBytes).append(1, '.');
+    name.assign(1, '.').append(chart_name, 0, kMaxStemBytes).append(1, '.');
     for (int word = 0; word < 3; ++word) {
-        for (unsigned bits = random(), digit = 0; digit < 8; ++digit, bits >>= 4) out += "0123456789abcdef"[bits & 15];
+        for (unsigned bits = random(), digit = 0; digit < 8; ++digit, bits >>= 4) name += "0123456789abcdef"[bits & 15];
     }
-    return out + ".tmp";
+    name += ".tmp";
 }
 
-UniqueFd CreateNamed(const std::filesystem::path& chart, int folder, const std::string& hidden, mode_t mode) {
-    UniqueFd file(::openat(folder, hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-    if (!file.valid()) throw CreateError(chart, errno);
-    return file;
+void CreateNamed(HiddenFile& hidden, const std::filesystem::path& chart, int folder, mode_t mode) {
+    hidden.file = UniqueFd(::openat(folder, hidden.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+    if (!hidden.file.valid()) throw CreateError(chart, errno);
+    hidden.named = true;
 }
 
 void WriteAll(int file, std::span<const std::uint8_t> bytes) {
@@ -63,11 +63,20 @@ bool CarryOwnerAndGroup(int to, const struct stat& old) {
 
 std::uint32_t WithGroupAsOthers(std::uint32_t bits) { return (bits & 0707) | ((bits & bits << 3) & 0070); }
 
-void RenameOver(const std::filesystem::path& chart, int folder, const std::string& hidden, const std::string& name) {
+void RenameOver(HiddenFile& hidden, const std::filesystem::path& chart, int folder, const std::string& name) {
+    // A failing close can be the first report of a write that did not reach the disk.
+    if (!hidden.file.Close()) throw EWriteError();
     // A folder that comes after this look is still refused by the rename itself.
     struct stat st {};
     if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) RefuseAllButRegular(chart, st.st_mode);
-    if (::renameat(folder, hidden.c_str(), folder, name.c_str()) != 0) throw CreateError(chart, errno);
+    if (::renameat(folder, hidden.name.c_str(), folder, name.c_str()) != 0) throw CreateError(chart, errno);
+    hidden.named = false;
+}
+
+void Discard(HiddenFile& hidden, int folder) noexcept {
+    if (hidden.named) ::unlinkat(folder, hidden.name.c_str(), 0);
+    hidden.named = false;
+    hidden.file = UniqueFd();  // an unnamed file goes with its descriptor
 }
 
 }  // namespace pinchart

@@ -14,20 +14,31 @@
 
 namespace pinchart {
 
-// `.<name>.<24 random hex digits>.tmp`, a name no earlier run could have chosen.
-std::string HiddenNameFor(const std::string& name);
+// The new file and the hidden name it takes in the chart's folder until it is
+// complete: `.<name>.<24 random hex digits>.tmp`, a name no earlier run could
+// have chosen.
+struct HiddenFile {
+    explicit HiddenFile(const std::string& chart_name = {});
+    UniqueFd file;
+    std::string name;
+    bool named = false;  // the file carries `name` in the folder
+};
 
-// Creates `hidden` in `folder`, never opening a file that is there already.
-UniqueFd CreateNamed(const std::filesystem::path& chart, int folder, const std::string& hidden, mode_t mode);
+// Creates the file under its hidden name in `folder`, never opening a file
+// that is there already.
+void CreateNamed(HiddenFile& hidden, const std::filesystem::path& chart, int folder, mode_t mode);
+
+// Closes the complete file and renames it over `name` in `folder`, unless a
+// folder or other file that is not a regular one has come to `name`: that
+// stays, and the failure gives the reason an overwrite would.
+void RenameOver(HiddenFile& hidden, const std::filesystem::path& chart, int folder, const std::string& name);
+
+// Removes the file, complete or not, and closes it.
+void Discard(HiddenFile& hidden, int folder) noexcept;
 
 // Throw EWriteError.
 void WriteAll(int file, std::span<const std::uint8_t> bytes);
 void FlushData(int file);
-
-// Renames `hidden` over `name` in `folder`, unless a folder or other file
-// that is not a regular one has come to `name`: that stays, and the failure
-// gives the reason an overwrite would.
-void RenameOver(const std::filesystem::path& chart, int folder, const std::string& hidden, const std::string& name);
 
 // An existing chart's refusal as an overwrite gives it.
 void RefuseAllButRegular(const std::filesystem::path& chart, mode_t mode);

@@ -28,9 +28,7 @@ struct ReplaceTarget {
     std::string name;       // the file's name in that folder
     bool replaces = false;  // a file of that name existed when checked
     struct stat old {};     // its status
-    UniqueFd file;
-    std::string hidden;     // the new file's name until it is complete
-    bool named = false;     // the file carries `hidden` in the folder
+    HiddenFile hidden;      // the new file
 };
 
 void ReplaceTargetDeleter::operator()(ReplaceTarget* target) const noexcept { std::default_delete<ReplaceTarget>()(target); }
@@ -79,39 +77,29 @@ ReplaceTargetPtr Resolve(const fs::path& destination, std::optional<FileIdentity
     t->folder = UniqueFd(::open(FolderOf(file).c_str(), kFolderAccess | O_DIRECTORY | O_CLOEXEC));
     if (!t->folder.valid()) throw CreateError(destination, errno);
     t->name = file.filename().string();
-    t->hidden = HiddenNameFor(t->name);
+    t->hidden = HiddenFile(t->name);
     return t;
 }
 
 bool CreateHidden(ReplaceTarget& t) {
-    t.file = CreateNamed(t.chart, t.folder.get(), t.hidden, t.replaces ? (t.old.st_mode & 0600) : 0666);
-    t.named = true;
+    CreateNamed(t.hidden, t.chart, t.folder.get(), t.replaces ? (t.old.st_mode & 0600) : 0666);
     return true;
 }
 
-void Write(ReplaceTarget& t, std::span<const std::uint8_t> bytes) { WriteAll(t.file.get(), bytes); }
+void Write(ReplaceTarget& t, std::span<const std::uint8_t> bytes) { WriteAll(t.hidden.file.get(), bytes); }
 
-void Flush(ReplaceTarget& t) { FlushData(t.file.get()); }
+void Flush(ReplaceTarget& t) { FlushData(t.hidden.file.get()); }
 
 void Carry(ReplaceTarget& t) {
     if (!t.replaces) return;
     std::uint32_t bits = t.old.st_mode & 0777;
-    if (!CarryOwnerAndGroup(t.file.get(), t.old)) bits = WithGroupAsOthers(bits);
+    if (!CarryOwnerAndGroup(t.hidden.file.get(), t.old)) bits = WithGroupAsOthers(bits);
     // Last: where it fails, the file keeps the owner's bits it was made with.
-    ::fchmod(t.file.get(), static_cast<mode_t>(bits));
+    ::fchmod(t.hidden.file.get(), static_cast<mode_t>(bits));
 }
 
-void Name(ReplaceTarget& t) {
-    // A failing close can be the first report of a write that did not reach the disk.
-    if (!t.file.Close()) throw EWriteError();
-    RenameOver(t.chart, t.folder.get(), t.hidden, t.name);
-    t.named = false;
-}
+void Name(ReplaceTarget& t) { RenameOver(t.hidden, t.chart, t.folder.get(), t.name); }
 
-void Discard(ReplaceTarget& t) noexcept {
-    if (t.named) ::unlinkat(t.folder.get(), t.hidden.c_str(), 0);
-    t.named = false;
-    t.file = UniqueFd();
-}
+void Discard(ReplaceTarget& t) noexcept { Discard(t.hidden, t.folder.get()); }
 
 }  // namespace pinchart

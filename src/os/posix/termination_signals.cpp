@@ -1,11 +1,10 @@
 // Every signal is held but the faults a process raises on itself (SIGSEGV,
 // SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT) and those no mask holds
-// (SIGKILL, SIGSTOP), with the process's signal mask: the program has one
-// thread.
+// (SIGKILL, SIGSTOP).
 
 #include "os/termination_signals.h"
 
-#include <signal.h>
+#include "posix/signal_mask.h"
 
 namespace pinchart {
 
@@ -13,21 +12,18 @@ namespace {
 
 constexpr int kFaults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT};
 
+// The mask before the outermost hold; holds nest on the one thread that saves.
 sigset_t mask_before_hold;
-int hold_depth = 0;  // holds nest
+int hold_depth = 0;
 
 }  // namespace
 
 HeldTerminationSignals::HeldTerminationSignals() {
-    if (hold_depth++ > 0) return;
-    sigset_t set;
-    sigfillset(&set);
-    for (const int sig : kFaults) sigdelset(&set, sig);
-    sigprocmask(SIG_BLOCK, &set, &mask_before_hold);
+    if (hold_depth++ == 0) mask_before_hold = HoldAllBut(kFaults);
 }
 
 HeldTerminationSignals::~HeldTerminationSignals() {
-    if (--hold_depth == 0) sigprocmask(SIG_SETMASK, &mask_before_hold, nullptr);
+    if (--hold_depth == 0) RestoreMask(mask_before_hold);
 }
 
 }  // namespace pinchart

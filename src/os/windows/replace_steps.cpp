@@ -201,20 +201,13 @@ void Name(ReplaceTarget& target) {
     if (!SetDeleteOnClose(target.file.get(), false)) {
         // Still marked, it would vanish on close; unmarkable, it never was.
         const DWORD error = GetLastError();
-        if (error != ERROR_INVALID_PARAMETER && error != ERROR_NOT_SUPPORTED) {
-            Discard(target);
-            Fail(target, error);
-        }
+        if (error != ERROR_INVALID_PARAMETER && error != ERROR_NOT_SUPPORTED) Fail(target, error);
     }
     // A plain rename is refused while another program has the old chart open.
     const DWORD error = TriedForAMoment(
         [&] { return RenameOver(target.file.get(), target.destination); },
         [](DWORD code) { return code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION; });
-    if (error != ERROR_SUCCESS) {
-        // Removed before the held events are let through, so none can leave it.
-        Discard(target);
-        Fail(target, error);
-    }
+    if (error != ERROR_SUCCESS) Fail(target, error);
     // The data reached the device before the rename; the close has nothing more to report.
     target.file.Close();
 }

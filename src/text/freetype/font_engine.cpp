@@ -40,8 +40,6 @@ std::int32_t ClampWidth(std::int64_t value) {
 // A family and style resolved to a face.
 struct FaceMatch {
     FaceFile* file = nullptr;
-    std::string path;
-    int index = 0;
     bool synthetic_bold = false;
     bool synthetic_italic = false;
 };
@@ -93,23 +91,19 @@ SizedFont FontEngine::Impl::MakeFont(const FontRequest& request) {
     if (!SetCharSize(*font.file, font.char_size)) throw CannotLoad(request.family);
     font.metrics = ScaledMetrics(face, font.char_size, request.height > 0 ? height : 0);
 
-    FaceInfo& info = font.info;
-    info = {.file = match.path,
-            .index = match.index,
-            .pixels_per_em = static_cast<std::int32_t>(MulDivRound(font.char_size, 1, 64)),
-            .synthetic_bold = match.synthetic_bold,
-            .synthetic_italic = match.synthetic_italic};
-    const FT_Int gasp = FT_Get_Gasp(face, static_cast<FT_UInt>(info.pixels_per_em));
-    info.gasp_flags = gasp == FT_GASP_NO_TABLE ? -1 : gasp;
+    font.synthetic_italic = match.synthetic_italic;
+    const FT_Int gasp = FT_Get_Gasp(face, static_cast<FT_UInt>(MulDivRound(font.char_size, 1, 64)));
     // The face's gasp table decides: grey edges unless it asks for bilevel at this size.
-    info.bilevel = info.gasp_flags >= 0 && (info.gasp_flags & FT_GASP_DO_GRAY) == 0;
+    const bool bilevel = gasp != FT_GASP_NO_TABLE && (gasp & FT_GASP_DO_GRAY) == 0;
     // A sheared strike glyph would be a new drawing, so synthetic italic keeps to the outlines.
-    info.strike = !info.synthetic_italic && HasStrike(face, font.char_size);
+    font.strike = !font.synthetic_italic && HasStrike(face, font.char_size);
     // Bilevel glyphs take the full hinting meant for them, as on the classic platform.
-    font.load_flags = (info.strike ? FT_LOAD_DEFAULT : FT_LOAD_NO_BITMAP) |
-                      (info.bilevel ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
-    font.render_mode = info.bilevel ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL;
-    if (info.synthetic_bold) font.bold_strength = static_cast<FT_Pos>(64 * std::max<std::int64_t>(MulDivRound(font.char_size, 1, 64 * 24), 1));
+    font.load_flags = (font.strike ? FT_LOAD_DEFAULT : FT_LOAD_NO_BITMAP) |
+                      (bilevel ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
+    font.render_mode = bilevel ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL;
+    if (match.synthetic_bold) {
+        font.bold_strength = static_cast<FT_Pos>(64 * std::max<std::int64_t>(MulDivRound(font.char_size, 1, 64 * 24), 1));
+    }
     return font;
 }
 
@@ -121,9 +115,7 @@ const FaceMatch& FontEngine::Impl::Match(const FontRequest& request) {
     // The style comes from the face itself: the system configuration may
     // already have rewritten the chosen pattern's weight and slant to the request's.
     FaceMatch match;
-    match.path = chosen.file;
-    match.index = chosen.index;
-    match.file = &Open(match.path, match.index, request.family);
+    match.file = &Open(chosen.file, chosen.index, request.family);
     match.synthetic_bold = request.bold && !IsBold(match.file->face.get());
     match.synthetic_italic = request.italic && (match.file->face->style_flags & FT_STYLE_FLAG_ITALIC) == 0;
     return matches.emplace(std::move(key), std::move(match)).first->second;
@@ -166,8 +158,6 @@ FontEngine::FontEngine() : impl_(std::make_unique<Impl>()) {}
 FontEngine::~FontEngine() = default;
 
 FontMetrics FontEngine::Metrics(const FontRequest& font) { return impl_->Font(font).metrics; }
-
-FaceInfo FreeTypeFace(const FontRequest& font) { return FontEngine::Instance().System().Font(font).info; }
 
 std::int32_t FontEngine::TextWidth(const FontRequest& font, std::string_view utf8) {
     impl_->TrimGlyphCache();

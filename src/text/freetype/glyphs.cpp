@@ -25,7 +25,7 @@ constexpr std::int64_t kMaxAdvance = 8 * kMaxHeight;
 // Emboldening grows the outline to the right only, so its left edge stays.
 void Synthesise(const SizedFont& font, FT_Outline& outline) {
     if (font.bold_strength > 0) FT_Outline_EmboldenXY(&outline, font.bold_strength, 0);
-    if (font.info.synthetic_italic) {
+    if (font.synthetic_italic) {
         FT_Matrix shear{0x10000, kObliqueShear, 0, 0x10000};
         FT_Outline_Transform(&outline, &shear);
     }
@@ -107,7 +107,7 @@ CachedGlyph RenderGlyph(SizedFont& font, FT_UInt index) {
     FT_Face face = font.file->face.get();
     if (!SetCharSize(*font.file, font.char_size) || FT_Load_Glyph(face, index, font.load_flags) != 0) return glyph;
     FT_GlyphSlot slot = face->glyph;
-    if (slot->format == FT_GLYPH_FORMAT_BITMAP && font.info.strike) {
+    if (slot->format == FT_GLYPH_FORMAT_BITMAP && font.strike) {
         if (TakeStrikeGlyph(font, *slot, glyph)) return glyph;
         glyph = CachedGlyph{};
         if (FT_Load_Glyph(face, index, font.load_flags | FT_LOAD_NO_BITMAP) != 0) return glyph;

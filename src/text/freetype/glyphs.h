@@ -9,7 +9,6 @@
 
 #include "freetype/handles.h"
 #include "text/font_engine.h"
-#include "freetype/layout.h"
 
 namespace pinchart {
 
@@ -35,7 +34,8 @@ struct FaceFile {
 // One request: a face at one size with its metrics and rendered glyphs.
 struct SizedFont {
     FaceFile* file = nullptr;
-    FaceInfo info;
+    bool synthetic_italic = false;  // sheared: the face has no italic of its own
+    bool strike = false;            // glyphs from the face's bitmap strike at this size
     FontMetrics metrics;
     FT_F26Dot6 char_size = 0;      // pixels per em, 26.6
     FT_Pos bold_strength = 0;      // added width of a synthetic bold glyph, 26.6, whole pixels

@@ -7,13 +7,10 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "freetype/c_deleter.h"
+
 namespace pinchart {
 
-template <auto Fn>
-struct CDeleter {
-    template <class T>
-    void operator()(T* p) const noexcept { Fn(p); }
-};
 using FtLibrary = std::unique_ptr<FT_LibraryRec_, CDeleter<FT_Done_FreeType>>;
 using FtFace = std::unique_ptr<FT_FaceRec_, CDeleter<FT_Done_Face>>;
 

@@ -1,10 +1,8 @@
 #pragma once
 // What the FreeType engine gives beyond the metrics and advances: the
-// coverage of each glyph placed on a line, for the FreeType painter, and what
-// a request resolved to, for diagnostics and tests. Linux only.
+// coverage of each glyph placed on a line, for the FreeType painter.
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,20 +24,7 @@ struct TextLayout {
     std::vector<PlacedGlyph> glyphs;  // no entry for blank glyphs; valid until the next call on the engine
 };
 
-// What a request resolved to, for diagnostics and tests.
-struct FaceInfo {
-    std::string file;  // the face file that fontconfig chose
-    std::int32_t index = 0;  // of the face within the file
-    std::int32_t pixels_per_em = 0;  // rounded to whole pixels
-    std::int32_t gasp_flags = -1;    // of the face at that size; -1: no gasp table
-    bool bilevel = false;            // outline glyphs rendered with coverage 0 or 255 only
-    bool strike = false;             // the face has an embedded bitmap strike at this size
-    bool synthetic_bold = false;
-    bool synthetic_italic = false;
-};
-
-// Each throws EFontError naming the family when no face can be loaded for it.
+// Throws EFontError naming the family when no face can be loaded for it.
 TextLayout FreeTypeLayout(const FontRequest& font, std::string_view utf8);
-FaceInfo FreeTypeFace(const FontRequest& font);
 
 }  // namespace pinchart

@@ -247,19 +247,25 @@ TEST_F(FaultRun, NoInodeLeftIsRefusedBeforeWriting) {
     EXPECT_EQ(TopFiles(), kBothChartsAndWork);
 }
 
-// The data that cannot be forced to the device never takes a chart's name.
-TEST_F(FaultRun, FailingFlushKeepsBothEarlierCharts) {
-    for (const bool unnamed_files : {true, false}) {
-        SCOPED_TRACE(unnamed_files ? "unnamed files" : "without unnamed files");
-        Populate();
-        std::vector<std::pair<std::string, std::string>> more{{"PINCHART_FAIL", "fdatasync"}};
-        if (!unnamed_files) more.emplace_back("PINCHART_NO_TMPFILE", "1");
-        const RunResult run = Run("", Stdout::Captured, more);
-        EXPECT_EQ(run.signal, 0);
-        EXPECT_EQ(run.out, kWriteError);
-        EXPECT_EQ(Vvc(), kEarlierVvc);
-        EXPECT_EQ(Mpi(), kEarlierMpi);
-        EXPECT_EQ(TopFiles(), kBothChartsAndWork);
+// The data that cannot be forced to the device never takes a chart's name,
+// and a rename that fails leaves the earlier chart under it; neither leaves
+// a hidden file.
+TEST_F(FaultRun, FailingFlushOrRenameKeepsBothEarlierCharts) {
+    const std::string rename_error =
+        "EFCreateError: Cannot create file \"" + (top_ / kVvcName).string() + "\". Input/output error\r\n";
+    for (const auto& [call, line] : {std::pair{"fdatasync", kWriteError}, std::pair{"rename", rename_error}}) {
+        for (const bool unnamed_files : {true, false}) {
+            SCOPED_TRACE(std::string(call) + (unnamed_files ? ", unnamed files" : ", without unnamed files"));
+            Populate();
+            std::vector<std::pair<std::string, std::string>> more{{"PINCHART_FAIL", call}};
+            if (!unnamed_files) more.emplace_back("PINCHART_NO_TMPFILE", "1");
+            const RunResult run = Run("", Stdout::Captured, more);
+            EXPECT_EQ(run.signal, 0);
+            EXPECT_EQ(run.out, line);
+            EXPECT_EQ(Vvc(), kEarlierVvc);
+            EXPECT_EQ(Mpi(), kEarlierMpi);
+            EXPECT_EQ(TopFiles(), kBothChartsAndWork);
+        }
     }
 }
 

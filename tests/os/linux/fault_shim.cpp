@@ -10,7 +10,8 @@
 // With PINCHART_FAULT_AT=flush it does so at the first flush of a chart
 // (fdatasync) instead.
 // PINCHART_FAIL=CALL makes every call of CALL fail with EIO: fdatasync,
-// fchmod, fchown, fgetxattr or fsetxattr (the program makes them only to save).
+// fchmod, fchown, fgetxattr, fsetxattr (the program makes them only to save)
+// or rename (any of the renames that put a chart in place).
 // With PINCHART_NO_TMPFILE set, opening an unnamed file (O_TMPFILE) fails as on
 // a file system that lacks them.
 // PINCHART_SIGNAL=WHERE:NUMBER sends the process signal NUMBER once, at the
@@ -143,7 +144,7 @@ bool Fails(const char* call) {
 // A rename that puts the chart in place, unless it is to fail.
 template <class Call>
 int Swap(Call call) {
-    if (SignalAt("swap")) {
+    if (SignalAt("swap") || Fails("rename")) {
         errno = EIO;
         return -1;
     }

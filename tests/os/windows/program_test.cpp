@@ -424,6 +424,11 @@ std::uint32_t TestSeed() {
     return seed;
 }
 
+// How long Wine may take, after it reports a process ended, to close the
+// process's handles and so delete its marked files: seconds on a loaded
+// machine. A file that is still there after it is one that the run left.
+constexpr ULONGLONG kSettleMs = 30000;
+
 // What a run left in the charts' folder, each file read once it has settled:
 // Wine may report a killed process ended a moment before it has closed its
 // handles, and with them deleted a hidden file that was still being written.
@@ -433,7 +438,8 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> SettledFiles(
     for (const std::string& name : test::FileNames(folder)) {
         if (name == "run") continue;
         std::vector<std::uint8_t> bytes = test::ReadFileBytes(folder / name);
-        for (int wait = 0; name.starts_with(".") && fs::exists(folder / name) && wait < 100; ++wait) {
+        const ULONGLONG until = GetTickCount64() + kSettleMs;
+        while (name.starts_with(".") && fs::exists(folder / name) && GetTickCount64() < until) {
             if (std::find(settled.begin(), settled.end(), bytes) != settled.end()) break;
             Sleep(20);
             bytes = test::ReadFileBytes(folder / name);
@@ -589,11 +595,10 @@ TEST_F(WindowsRun, ConsoleEventsDuringTheSaveLeaveTheEarlierChartOrTheWholeNewOn
         test::WriteFile(Mpi(), "the earlier chart");
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
-        std::wstring command = test::QuotedWord(fs::path(PINCHART_PROGRAM).wstring());
-        PROCESS_INFORMATION started{};
-        EXPECT_TRUE(CreateProcessW(fs::path(PINCHART_PROGRAM).c_str(), command.data(), nullptr, nullptr, FALSE, 0,
-                                   nullptr, work_.c_str(), &startup, &started));
-        const test::OwnedHandle thread(started.hThread), process(started.hProcess);
+        const fs::path program = PINCHART_PROGRAM;
+        const test::OwnedHandle process(
+            test::StartProcess(program, test::QuotedWord(program.wstring()), work_, false, 0, startup));
+        EXPECT_NE(process.get(), nullptr) << GetLastError();
         WaitUntilWriting(process.get(), scratch_.path(), chart);
         Sleep(delay);
         // A run that has ended meanwhile takes no thread.
@@ -611,7 +616,8 @@ TEST_F(WindowsRun, ConsoleEventsDuringTheSaveLeaveTheEarlierChartOrTheWholeNewOn
         // Wine may close the ended process's handles, and with them delete
         // its marked file, a moment after it reports the end.
         std::vector<std::string> names;
-        for (int wait = 0; (names = test::FileNames(scratch_.path())).size() > 3 && wait < 100; ++wait) Sleep(20);
+        const ULONGLONG until = GetTickCount64() + kSettleMs;
+        while ((names = test::FileNames(scratch_.path())).size() > 3 && GetTickCount64() < until) Sleep(20);
         for (const std::string& name : names) {
             if (!name.starts_with(".")) continue;
             ADD_FAILURE() << "left: " << name << ", " << fs::file_size(scratch_.path() / name) << " bytes";

@@ -58,27 +58,43 @@ inline std::wstring QuotedWord(const std::wstring& word) {
     return out + L"\"";
 }
 
+// Starts `program` in `folder`; the handle is the process's, or null with
+// the system's error left for GetLastError. Wine on a loaded machine can fail
+// a start that succeeds a moment later, so a failed start is tried again for
+// about ten seconds: a run that a test counts on is then one that began.
+inline HANDLE StartProcess(const std::filesystem::path& program, std::wstring command,
+                           const std::filesystem::path& folder, bool inherit, DWORD flags,
+                           const STARTUPINFOW& startup) {
+    for (DWORD wait = 10;; wait *= 2) {
+        STARTUPINFOW info = startup;
+        PROCESS_INFORMATION process{};
+        if (CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, inherit, flags, nullptr,
+                           folder.c_str(), &info, &process)) {
+            CloseHandle(process.hThread);
+            return process.hProcess;
+        }
+        if (wait > 5000) return nullptr;
+        const DWORD error = GetLastError();
+        Sleep(wait);
+        SetLastError(error);
+    }
+}
+
 // Starts the program in `folder` with no standard output, for runs that a
 // test ends itself; the handle is the process's.
 inline HANDLE StartQuietProgram(const std::filesystem::path& folder,
                                 const std::filesystem::path& program = PINCHART_PROGRAM) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    std::wstring command = QuotedWord(program.wstring());
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
-                        folder.c_str(), &startup, &process)) {
-        return nullptr;
-    }
-    CloseHandle(process.hThread);
-    return process.hProcess;
+    return StartProcess(program, QuotedWord(program.wstring()), folder, false, DETACHED_PROCESS, startup);
 }
 
-// A run that is under way: its process (none where it could not start) and
-// the file that its standard output goes to.
+// A run that is under way: its process (none where it could not start, with
+// the system's error) and the file that its standard output goes to.
 struct StartedRun {
     OwnedHandle process;
     std::filesystem::path capture;
+    DWORD start_error = 0;
 };
 
 // Starts the program in `folder`; several may run at once.
@@ -103,19 +119,22 @@ inline StartedRun StartProgram(const std::filesystem::path& folder, const RunOpt
     for (const std::string& argument : options.arguments) {
         command += L" " + QuotedWord(std::filesystem::path(argument).wstring());
     }
-    PROCESS_INFORMATION process{};
-    if (CreateProcessW(options.program.c_str(), command.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr,
-                       folder.c_str(), &startup, &process)) {
-        CloseHandle(process.hThread);
-        started.process = OwnedHandle(process.hProcess);
+    const HANDLE process = StartProcess(options.program, command, folder, true, DETACHED_PROCESS, startup);
+    if (process != nullptr) {
+        started.process = OwnedHandle(process);
+    } else {
+        started.start_error = GetLastError();
     }
     return started;
 }
 
-// Waits for a started run to end and reads what it wrote.
+// Waits for a started run to end and reads what it wrote; a run that never
+// started says so in place of its output.
 inline RunResult FinishRun(StartedRun&& started) {
     RunResult result;
-    if (started.process.get() != INVALID_HANDLE_VALUE) {
+    if (started.process.get() == INVALID_HANDLE_VALUE) {
+        result.out = "the program did not start: error " + std::to_string(started.start_error);
+    } else {
         WaitForSingleObject(started.process.get(), INFINITE);
         DWORD code = 0;
         GetExitCodeProcess(started.process.get(), &code);
@@ -123,7 +142,7 @@ inline RunResult FinishRun(StartedRun&& started) {
     }
     std::error_code ignored;
     if (std::filesystem::exists(started.capture, ignored)) {
-        result.out = ReadFile(started.capture);
+        result.out += ReadFile(started.capture);
         std::filesystem::remove(started.capture, ignored);
     }
     return result;

@@ -5,6 +5,7 @@
 
 #include "text/font_engine.h"
 #include "freetype/layout.h"
+#include "support/freetype_face.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -36,7 +37,7 @@ FontEngine& Engine() { return FontEngine::Instance(); }
 std::int32_t FontHeightOf8Points() { return -((8 * kPixelsPerInch + 36) / 72); }
 
 bool DefaultIsDejaVuSans() {
-    return FreeTypeFace(Request(-11)).file.ends_with("/DejaVuSans.ttf");
+    return test::FreeTypeFace(Request(-11)).file.ends_with("/DejaVuSans.ttf");
 }
 
 // Every coverage value of a layout's glyphs.
@@ -176,9 +177,9 @@ TEST(FontEngineTest, RendersGreyUnlessTheGaspTableAsksForBilevel) {
     constexpr std::int32_t kGaspDoGray = 0x02;
     for (const std::int32_t height : {-6, -8, -9, -11, -13, -27}) {
         SCOPED_TRACE(testing::Message() << "height " << height);
-        const FaceInfo info = FreeTypeFace(Request(height));
-        EXPECT_EQ(info.bilevel, info.gasp_flags >= 0 && (info.gasp_flags & kGaspDoGray) == 0);
-        EXPECT_EQ(OnlyFullOrNone(CoverageOf(FreeTypeLayout(Request(height), "80"))), info.bilevel);
+        const test::FreeTypeFace info(Request(height));
+        const bool bilevel = info.gasp_flags >= 0 && (info.gasp_flags & kGaspDoGray) == 0;
+        EXPECT_EQ(OnlyFullOrNone(CoverageOf(FreeTypeLayout(Request(height), "80"))), bilevel);
     }
 }
 
@@ -192,11 +193,11 @@ TEST(FontEngineTest, SyntheticStylesChangePixelsAndBoldWidensAdvances) {
             for (const auto& [bold, italic] : kStyles) {
                 SCOPED_TRACE(testing::Message() << family << " " << height << (bold ? " bold" : "") << (italic ? " italic" : ""));
                 const FontRequest styled{family, height, bold, italic};
-                const FaceInfo info = FreeTypeFace(styled);
+                const test::FreeTypeFace info(styled);
                 EXPECT_NE(Raster(styled, "80"), Raster(FontRequest{family, height}, "80"));
                 // Synthesis keeps the face's advances, bold adding a pixel or more to each glyph.
                 const FontRequest real{family, height, bold && !info.synthetic_bold, italic && !info.synthetic_italic};
-                if ((info.synthetic_bold || info.synthetic_italic) && FreeTypeFace(real).file == info.file) {
+                if ((info.synthetic_bold || info.synthetic_italic) && test::FreeTypeFace(real).file == info.file) {
                     const std::int32_t added = Engine().TextWidth(styled, "80") - Engine().TextWidth(real, "80");
                     if (info.synthetic_bold) {
                         EXPECT_GE(added, 2);
@@ -230,7 +231,8 @@ TEST(FontEngineTest, SyntheticBoldKeepsTheLeftEdgeOfTheOutline) {
         for (const std::int32_t height : {-27, -100}) {
             SCOPED_TRACE(testing::Message() << family << " " << height);
             const FontRequest regular{family, height}, bold{family, height, true};
-            if (!FreeTypeFace(bold).synthetic_bold || FreeTypeFace(bold).file != FreeTypeFace(regular).file) continue;
+            const test::FreeTypeFace bold_face(bold);
+            if (!bold_face.synthetic_bold || bold_face.file != test::FreeTypeFace(regular).file) continue;
             saw_bold = true;
             const Box thin = Raster(regular, "l"), wide = Raster(bold, "l");
             const std::int64_t row = Engine().Metrics(regular).ascent - 2;  // just above the baseline
@@ -254,18 +256,10 @@ struct StoredGlyph {
     std::vector<std::uint8_t> coverage;  // 0 or 255, rows x width
 };
 
+// A face's glyphs as its file holds them, for the face that the engine draws a request in.
 class StoredFace {
 public:
-    StoredFace(const FaceInfo& info) {
-        EXPECT_EQ(FT_Init_FreeType(&library_), 0);
-        EXPECT_EQ(FT_New_Face(library_, info.file.c_str(), info.index, &face_), 0);
-    }
-    ~StoredFace() {
-        if (face_ != nullptr) FT_Done_Face(face_);
-        FT_Done_FreeType(library_);
-    }
-    StoredFace(const StoredFace&) = delete;
-    StoredFace& operator=(const StoredFace&) = delete;
+    explicit StoredFace(const test::FreeTypeFace& chosen) : face_(chosen.face()) {}
 
     std::vector<std::int32_t> StrikeSizes() const {
         std::vector<std::int32_t> sizes;
@@ -303,8 +297,7 @@ public:
     }
 
 private:
-    FT_Library library_ = nullptr;
-    FT_Face face_ = nullptr;
+    FT_Face face_;
 };
 
 // Synthetic bold widens a stored glyph by whole pixels, its left edge kept.
@@ -326,12 +319,12 @@ StoredGlyph Widened(StoredGlyph glyph, std::int32_t pixels) {
 }
 
 TEST(FontEngineStrikeTest, TheFaceHasStrikesAt11To16AndEightPointsAsksFor11) {
-    const FaceInfo info = FreeTypeFace({kStrikeFamily, FontHeightOf8Points()});
+    const test::FreeTypeFace info({kStrikeFamily, FontHeightOf8Points()});
     ASSERT_TRUE(info.file.ends_with("/uming.ttc")) << "AR PL UMing resolved to " << info.file;
     EXPECT_EQ(StoredFace(info).StrikeSizes(), (std::vector<std::int32_t>{11, 12, 13, 14, 15, 16}));
     EXPECT_EQ(info.pixels_per_em, 11);
     EXPECT_TRUE(info.strike);
-    EXPECT_FALSE(FreeTypeFace({kStrikeFamily, -27}).strike);
+    EXPECT_FALSE(test::FreeTypeFace({kStrikeFamily, -27}).strike);
 }
 
 // Each glyph the strike holds is its stored bits and advance, bilevel though
@@ -350,7 +343,7 @@ TEST(FontEngineStrikeTest, GlyphsTheStrikeHoldsAreItsBitsAndAdvances) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.height << (c.bold ? " bold " : " ") << testing::PrintToString(c.text));
         const FontRequest font{kStrikeFamily, c.height, c.bold};
-        const FaceInfo info = FreeTypeFace(font);
+        const test::FreeTypeFace info(font);
         ASSERT_TRUE(info.file.ends_with("/uming.ttc"));
         const StoredFace stored(info);
         const TextLayout layout = FreeTypeLayout(font, c.text);
@@ -390,7 +383,7 @@ TEST(FontEngineStrikeTest, GlyphsTheStrikeHoldsAreItsBitsAndAdvances) {
 // An unknown family is not an error: fontconfig falls back to the default face.
 TEST(FontEngineTest, UnknownFamilyFallsBackToTheDefaultFace) {
     const FontRequest unknown{"No Such Family 7f3a", -11};
-    EXPECT_EQ(FreeTypeFace(unknown).file, FreeTypeFace(Request(-11)).file);
+    EXPECT_EQ(test::FreeTypeFace(unknown).file, test::FreeTypeFace(Request(-11)).file);
     EXPECT_EQ(Engine().TextWidth(unknown, "EU3 to EU2 VVC"), Engine().TextWidth(Request(-11), "EU3 to EU2 VVC"));
 }
 
@@ -420,13 +413,13 @@ TEST(FontEngineTest, ExtremeHeightsAreDrawnAtABoundedSize) {
     for (const std::int32_t height : {INT32_MIN, INT32_MIN + 1, -1, INT32_MAX}) {
         SCOPED_TRACE(testing::Message() << "height " << height);
         const FontRequest font = Request(height);
-        const FaceInfo info = FreeTypeFace(font);
+        const test::FreeTypeFace info(font);
         EXPECT_GE(info.pixels_per_em, 1);
         EXPECT_LE(info.pixels_per_em, 1024);
         EXPECT_GT(Engine().Metrics(font).CellHeight(), 0);
         EXPECT_EQ(FreeTypeLayout(font, "8").width, Engine().TextWidth(font, "8"));
     }
-    EXPECT_EQ(FreeTypeFace(Request(0)).pixels_per_em, 12);
+    EXPECT_EQ(test::FreeTypeFace(Request(0)).pixels_per_em, 12);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "base/errors.h"
+#include "freetype/c_deleter.h"
 #include "font_failure.h"
 #include "os/headroom.h"
 #include "os/limits_posix.h"
@@ -33,13 +34,8 @@ constexpr int kFontconfigDescriptors = 8;
 // No face file comes near this; a larger file is not taken as one.
 constexpr std::int64_t kMaxFaceBytes = std::int64_t{1} << 30;
 
-template <auto Fn>
-struct FcDeleter {
-    template <class T>
-    void operator()(T* p) const noexcept { Fn(p); }
-};
-using FcConfigHandle = std::unique_ptr<FcConfig, FcDeleter<FcConfigDestroy>>;
-using FcPatternHandle = std::unique_ptr<FcPattern, FcDeleter<FcPatternDestroy>>;
+using FcConfigHandle = std::unique_ptr<FcConfig, CDeleter<FcConfigDestroy>>;
+using FcPatternHandle = std::unique_ptr<FcPattern, CDeleter<FcPatternDestroy>>;
 
 // fontconfig's own caches stay reachable until exit, so FcFini is not needed
 // to keep leak checkers quiet, and skipping it saves tearing them down.
