@@ -1,11 +1,11 @@
 // Whole runs that a signal reaches while they save. At a chosen moment of the
 // VVC save, sent by the fault shim from inside the program: during the write,
 // inside the link that gives the complete chart its hidden name, inside the
-// swap, and inside a swap that fails; every signal that ends a process by
-// default is tried. And at random moments, sent from outside, on a large
-// base. Both on a file system with unnamed files and (through the shim)
-// without: each chart is the earlier one or the complete new one, and no
-// hidden file is left.
+// rename over the old chart ("swap"), and inside a rename that fails; every
+// signal that ends a process by default is tried. And at random moments, sent
+// from outside, on a large base. Both on a file system with unnamed files and
+// (through the shim) without: each chart is the earlier one or the complete
+// new one, and no hidden file is left.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -80,7 +80,7 @@ struct Moment {
 };
 
 // The signal ends the run only once the chart is in place, or once the hidden
-// file of a failed swap is gone; the MPI pass never runs. An unnamed file
+// file of a failed rename is gone; the MPI pass never runs. An unnamed file
 // being written just goes; a named one is held to the end of its save. The
 // C library's own two signals (32 and 33), which its mask calls leave out,
 // are held like the rest.
@@ -110,7 +110,7 @@ TEST_F(SignalRun, EveryTerminatingSignalLeavesAWholeChartAndNoHiddenFile) {
 }
 
 // A signal the process ignores, by its own choice or its parent's, stays
-// ignored: the run goes on, and a failed swap gives its line.
+// ignored: the run goes on, and a failed rename gives its line.
 TEST_F(SignalRun, IgnoredSignalsStayIgnored) {
     const std::string swap_failed =
         "EFCreateError: Cannot create file \"" + (top_ / kVvcName).string() + "\". Input/output error\r\n";
