@@ -84,7 +84,8 @@ SizedFont FontEngine::Impl::MakeFont(const FontRequest& request) {
     font.file = match.file;
     if (request.height > 0) {
         const auto [ascent, descent] = VerticalExtent(face);
-        font.char_size = static_cast<FT_F26Dot6>(std::max<std::int64_t>(MulDivRound(64 * height, face->units_per_EM, ascent + descent), 64));
+        const std::int64_t size = MulDivRound(64 * height, face->units_per_EM, ascent + descent);
+        font.char_size = static_cast<FT_F26Dot6>(std::max<std::int64_t>(size, 64));
     } else {
         font.char_size = static_cast<FT_F26Dot6>(64 * (request.height == 0 ? kDefaultPixelsPerEm : height));
     }
