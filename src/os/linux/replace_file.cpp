@@ -110,9 +110,7 @@ ReplaceTargetPtr Resolve(const fs::path& destination, std::optional<FileIdentity
     t->where = ResolveDestination(destination);
     ReplaceDestination& where = t->where;
     t->replaces = where.existing.valid();
-    if (t->replaces && kept && *kept == IdentityOf(where.old)) {
-        throw CreateError(t->chart, std::string(kIsTheSourceReason));
-    }
+    if (t->replaces && kept && *kept == IdentityOf(where.old)) throw CreateError(t->chart, kIsTheSourceReason);
     if (t->replaces && IsMountPoint(where.existing.get())) throw CreateError(t->chart, EBUSY);
     RefuseWhatTheRenameWould(*t, t->replaces);
     t->hidden = HiddenFile(where.name);

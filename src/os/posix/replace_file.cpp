@@ -64,7 +64,7 @@ ReplaceTargetPtr Resolve(const fs::path& destination, std::optional<FileIdentity
     const fs::path file = exists ? Reached(destination) : destination;
     if (exists) {
         RefuseAllButRegular(destination, st.st_mode);
-        if (kept && *kept == IdentityOf(st)) throw CreateError(destination, std::string(kIsTheSourceReason));
+        if (kept && *kept == IdentityOf(st)) throw CreateError(destination, kIsTheSourceReason);
         // Whatever would refuse an overwrite refuses the replacement.
         const UniqueFd opened(::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         if (!opened.valid()) throw CreateError(destination, errno);

@@ -137,7 +137,7 @@ ReplaceTargetPtr Resolve(const std::filesystem::path& destination, std::optional
     if (opened != ERROR_SUCCESS) Fail(target, opened);
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(probe.get(), &info)) Fail(target, GetLastError());
-    if (kept && *kept == IdentityOf(info)) throw CreateError(target.chart, std::string(kIsTheSourceReason));
+    if (kept && *kept == IdentityOf(info)) throw CreateError(target.chart, kIsTheSourceReason);
     // Refused as Windows refuses to open it for writing, also where the
     // process could (an administrator's backup rights, or root under Wine).
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) Fail(target, ERROR_ACCESS_DENIED);
