@@ -4,6 +4,7 @@
 // a folder of its own beside this file (fontconfig's: the system's
 // configuration and font caches); the platform names the one it builds.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,7 +22,11 @@ struct ChosenFace {
 // when too little memory is left to choose safely.
 ChosenFace ChooseFace(const std::string& family, bool bold, bool italic);
 
-// The bytes of a chosen face file; nothing when they cannot be read whole.
+// No face file comes near this; a larger file is not taken as one.
+inline constexpr std::int64_t kMaxFaceBytes = std::int64_t{1} << 30;
+
+// The bytes of a chosen face file; nothing when they cannot be read whole,
+// or are more than kMaxFaceBytes.
 std::optional<std::vector<unsigned char>> FaceBytes(const std::string& file);
 
 // The family that text takes when none is named.

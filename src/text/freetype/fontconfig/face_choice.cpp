@@ -31,8 +31,6 @@ constexpr std::size_t kFontconfigMatchBytes = std::size_t{1} << 20;
 constexpr std::size_t kFontconfigStackBytes = std::size_t{512} << 10;
 // A configuration folder, the file being read in it, and includes nested below.
 constexpr int kFontconfigDescriptors = 8;
-// No face file comes near this; a larger file is not taken as one.
-constexpr std::int64_t kMaxFaceBytes = std::int64_t{1} << 30;
 
 using FcConfigHandle = std::unique_ptr<FcConfig, CDeleter<FcConfigDestroy>>;
 using FcPatternHandle = std::unique_ptr<FcPattern, CDeleter<FcPatternDestroy>>;

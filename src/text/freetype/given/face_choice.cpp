@@ -6,17 +6,9 @@
 
 #include "freetype/face_choice.h"
 
-#include <cstdint>
-
 #include "os/regular_file_posix.h"
 
 namespace pinchart {
-namespace {
-
-// No face file comes near this; a larger file is not taken as one.
-constexpr std::int64_t kMaxFaceBytes = std::int64_t{1} << 30;
-
-}  // namespace
 
 ChosenFace ChooseFace(const std::string&, bool bold, bool) {
     return {bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
