@@ -71,7 +71,6 @@ private:
     std::span<const std::uint8_t> bytes_;
 };
 
-
 BmpHeader ReadCoreHeader(ByteReader& in) {
     BmpHeader h;
     h.kind = HeaderKind::Core;
