@@ -1,8 +1,8 @@
 #include "canvas/bitmap.h"
 
-#include "canvas/bmp_file.h"
-
 #include <utility>
+
+#include "canvas/bmp_file.h"
 
 namespace pinchart {
 
