@@ -1,23 +1,18 @@
 #pragma once
-// What a new chart takes over from the file it replaces, as Windows' own
-// replacement of a file keeps it: the attributes, the creation time and the
-// access list (DACL), so that the new chart grants no one more than the old
-// one did.
+// What a new chart takes over from the file it replaces: the attributes,
+// the creation time and the access list (DACL), so that the new chart grants
+// no one more than the old one did.
 
 #include <windows.h>
 
-#include <memory>
+#include "local_memory.h"
 
 namespace pinchart {
-
-struct LocalFreeDeleter {
-    void operator()(void* memory) const noexcept { LocalFree(memory); }
-};
 
 struct CarriedAttributes {
     DWORD attributes = 0;
     FILETIME creation{};
-    std::unique_ptr<void, LocalFreeDeleter> security;  // the descriptor that holds the DACL
+    LocalMemory<void> security;  // the descriptor that holds the DACL
 };
 
 // Reads them from `from`, open with READ_CONTROL, whose information is

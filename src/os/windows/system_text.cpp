@@ -7,6 +7,7 @@
 
 #include "system_text.h"
 #include "full_path.h"
+#include "local_memory.h"
 #include "os/utf16.h"
 
 namespace pinchart {
@@ -22,8 +23,8 @@ std::string SystemErrorText(int error_code) {
                                        FORMAT_MESSAGE_IGNORE_INSERTS,
                                    nullptr, static_cast<DWORD>(error_code), 0, reinterpret_cast<wchar_t*>(&text),
                                    0, nullptr);
+    const LocalMemory<wchar_t> owned(text);
     std::wstring message = n == 0 ? std::wstring() : std::wstring(text, n);
-    LocalFree(text);
     if (message.empty()) message = L"Unknown error " + std::to_wstring(error_code);
     return TrimmedReason(Utf8(message));
 }
