@@ -17,8 +17,8 @@
 #include "os/failure_text.h"
 #include "os/termination_signals.h"
 #include "posix/hidden_file.h"
-#include "proc_fd.h"
 #include "posix/identity_of.h"
+#include "proc_fd.h"
 
 namespace pinchart {
 

@@ -14,8 +14,8 @@
 #include <array>
 #include <cerrno>
 
-#include "os/failure_text.h"
 #include "carried_attributes.h"
+#include "os/failure_text.h"
 #include "os/replace_file.h"
 #include "posix/hidden_file.h"
 #include "posix/identity_of.h"

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "os/failure_text.h"
 #include "full_path.h"
 #include "identity_of.h"
+#include "os/failure_text.h"
 #include "os/replace_file.h"
 #include "replace_target.h"
 
