@@ -60,7 +60,10 @@ ReplaceTargetPtr Resolve(const fs::path& destination, std::optional<FileIdentity
     const bool exists = ::stat(destination.c_str(), &st) == 0;
     if (!exists && errno != ENOENT) throw CreateError(destination, errno);
     // A dangling link would need its target made through it: it counts as leading nowhere.
-    if (!exists && ::lstat(destination.c_str(), &st) == 0) throw CreateError(destination, ENOENT);
+    // A file that another run put there meanwhile is replaced as a new chart would be.
+    if (!exists && ::lstat(destination.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        throw CreateError(destination, ENOENT);
+    }
     const fs::path file = exists ? Reached(destination) : destination;
     if (exists) {
         RefuseAllButRegular(destination, st.st_mode);
@@ -69,8 +72,9 @@ ReplaceTargetPtr Resolve(const fs::path& destination, std::optional<FileIdentity
         const UniqueFd opened(::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         if (!opened.valid()) throw CreateError(destination, errno);
         if (::fstat(opened.get(), &t->old) != 0) throw CreateError(destination, errno);
-        // The name led elsewhere by the time it was opened.
-        if (IdentityOf(t->old) != IdentityOf(st)) throw CreateError(destination, ENOENT);
+        // Another run may have renamed its chart over the name since: the file opened is checked again.
+        RefuseAllButRegular(destination, t->old.st_mode);
+        if (kept && *kept == IdentityOf(t->old)) throw CreateError(destination, kIsTheSourceReason);
         t->replaces = true;
     }
     t->folder = UniqueFd(::open(FolderOf(file).c_str(), kFolderAccess | O_DIRECTORY | O_CLOEXEC));
