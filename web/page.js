@@ -65,27 +65,44 @@
         const result = event.data;
         if (result.id !== latest) return;  // a newer choice has replaced it
         if (result.line !== undefined) {
-            failure.textContent = result.line;
-            failure.hidden = false;
-            status.textContent = 'No charts: the picture was refused.';
+            Fail(result.line);
         } else {
             ShowCharts(result.charts);
             status.textContent = 'Done: both charts are ready to save.';
         }
     };
 
-    async function Choose(file) {
-        if (!file) return;
+    function Fail(line) {
+        failure.textContent = line;
+        failure.hidden = false;
+        status.textContent = 'No charts: the picture was refused.';
+    }
+
+    // Takes the one picture of a choice or a drop; anything else gets its own line.
+    async function Choose(files) {
+        if (files.length === 0) return;  // a drop of text or a cancelled choice
         const id = ++latest;
         Clear();
+        if (files.length > 1) {
+            Fail(`${files.length} files were dropped: drop one picture at a time.`);
+            return;
+        }
+        const file = files[0];
         status.textContent = `Drawing the charts from “${file.name}”…`;
-        const base = await file.arrayBuffer();
+        let base;
+        try {
+            base = await file.arrayBuffer();
+        } catch (error) {
+            // A dropped folder, or a file moved or changed since it was chosen.
+            if (id === latest) Fail(`“${file.name}” cannot be read (${error.name}): choose a BMP file, not a folder.`);
+            return;
+        }
         if (id !== latest) return;
         worker.postMessage({ type: 'draw', id, base }, [base]);
     }
 
     input.addEventListener('change', () => {
-        Choose(input.files[0]);
+        Choose(input.files);
         input.value = '';  // so that choosing the same file again is a new choice
     });
     // A file dropped anywhere on the page is a choice; the browser must not open it instead.
@@ -97,6 +114,6 @@
     document.addEventListener('drop', (event) => {
         event.preventDefault();
         drop.classList.remove('over');
-        Choose(event.dataTransfer.files[0]);
+        Choose(event.dataTransfer.files);
     });
 })();

@@ -36,24 +36,43 @@ function FileAddress(folder) {
 // shows: the failure line, or each chart's name, SHA-256 and size, with the
 // milliseconds from the choice to both save links.
 async function Choose(page, file) {
-    await page.evaluate(() => {
+    return Shown(page, 'change', async () => (await page.$('#picture')).uploadFile(file));
+}
+
+// Drops `paths` (files or folders) on the page as a user drags them from the
+// desktop; resolves as Choose does.
+async function Drop(page, paths) {
+    const session = await page.target().createCDPSession();
+    const data = { items: [], files: paths, dragOperationsMask: 1 };
+    return Shown(page, 'drop', async () => {
+        for (const type of ['dragEnter', 'dragOver', 'drop']) {
+            await session.send('Input.dispatchDragEvent', { type, x: 20, y: 20, data });
+        }
+    });
+}
+
+// Does `act`, which raises `event` (the input's change or the page's drop),
+// and waits until the page shows both save links or its failure line.
+async function Shown(page, event, act) {
+    await page.evaluate((event) => {
         window.testTiming = new Promise((resolve) => {
-            const input = document.getElementById('picture');
-            input.addEventListener('change', () => {
+            const target = event === 'change' ? document.getElementById('picture') : document;
+            target.addEventListener(event, () => {
                 const start = performance.now();
                 const done = () => document.querySelectorAll('a[download]').length === 2 ||
                                    !document.getElementById('failure').hidden;
-                const observer = new MutationObserver(() => {
+                const check = () => {
                     if (!done()) return;
                     observer.disconnect();
                     resolve(performance.now() - start);
-                });
+                };
+                const observer = new MutationObserver(check);
                 observer.observe(document.body, { subtree: true, childList: true, attributes: true });
+                check();  // the page's own listener ran first and may have shown its line already
             }, { once: true });
         });
-    });
-    const input = await page.$('#picture');
-    await input.uploadFile(file);
+    }, event);
+    await act();
     const ms = await page.evaluate(() => window.testTiming);
     return page.evaluate(async (elapsed) => {
         const failure = document.getElementById('failure');
@@ -70,4 +89,4 @@ async function Choose(page, file) {
     }, ms);
 }
 
-module.exports = { Launch, Open, Choose, FileAddress };
+module.exports = { Launch, Open, Choose, Drop, FileAddress };

@@ -88,6 +88,51 @@ async function main() {
             assert.strictEqual(shown.alert, 'alert');
         });
 
+        const sampleBytes = fs.readFileSync(sample);
+        for (const [name, bytes] of [['empty', Buffer.alloc(0)], ['truncated', sampleBytes.subarray(0, sampleBytes.length >> 1)]]) {
+            const base = path.join(scratch, `${name}.bmp`);
+            fs.writeFileSync(base, bytes);
+            await Check(`An ${name} file gives what the Linux program gives`, async () => {
+                SameCharts(await driver.Choose(page, base), LinuxRun(base, name));
+            });
+        }
+
+        // Headers of 2 GiB and of 6 GiB of pixels, with no pixels behind them:
+        // the program's memory runs out, which must show as its line, and the
+        // next choice must still work.
+        for (const [width, height, bits] of [[32768, 16384, 32], [46341, 46341, 24]]) {
+            const base = path.join(scratch, `huge-${width}.bmp`);
+            const header = Buffer.alloc(54);
+            header.write('BM');
+            header.writeUInt32LE(54, 10);
+            header.writeUInt32LE(40, 14);
+            header.writeInt32LE(width, 18);
+            header.writeInt32LE(height, 22);
+            header.writeUInt16LE(1, 26);
+            header.writeUInt16LE(bits, 28);
+            fs.writeFileSync(base, header);
+            await Check(`A ${width} x ${height} header at ${bits} bits shows one failure line, then the sample works`, async () => {
+                const shown = await driver.Choose(page, base);
+                assert.match(shown.line, /^(EOSError|EOutOfMemory): /);
+                assert.deepStrictEqual([shown.alert, shown.charts], ['alert', []]);
+                SameCharts(await driver.Choose(page, sample), LinuxRun(sample, `after-${width}`));
+            });
+        }
+
+        // Dropped, two files or a folder are no picture: each gets a line, and
+        // the next choice must still work.
+        const folder = path.join(scratch, 'folder');
+        fs.mkdirSync(folder);
+        for (const [what, paths, line] of [['two files', [sample, notPicture], /^2 files were dropped/],
+                                           ['a folder', [folder], /^“folder” cannot be read/]]) {
+            await Check(`Dropping ${what} shows a failure line, then the sample works`, async () => {
+                const shown = await driver.Drop(page, paths);
+                assert.match(shown.line, line);
+                assert.deepStrictEqual([shown.alert, shown.charts], ['alert', []]);
+                SameCharts(await driver.Choose(page, sample), LinuxRun(sample, `after-${what.replace(' ', '-')}`));
+            });
+        }
+
         for (const format of bases.kFormats) {
             const base = path.join(scratch, `${format.name}.bmp`);
             fs.writeFileSync(base, bases.Build(format));
