@@ -43,10 +43,10 @@ function LinuxRun(work) {
 }
 
 async function main() {
-    const browser = await driver.Launch();
+    const browser = await driver.launch();
     let same = true;
     try {
-        const { page } = await driver.Open(browser, driver.FileAddress(pageFolder));
+        const { page } = await driver.open(browser, driver.fileAddress(pageFolder));
         for (const [width, height] of [[1700, 520], [6800, 2080]]) {
             const { work, base } = Base(width, height);
             const linux = [], shown = [];
@@ -55,7 +55,7 @@ async function main() {
                 const run = LinuxRun(work);
                 linux.push(run.ms);
                 expected = run.charts;
-                last = await driver.Choose(page, base);
+                last = await driver.choose(page, base);
                 shown.push(last.ms);
             }
             same = same && JSON.stringify(last.charts) === JSON.stringify(expected);
@@ -64,7 +64,7 @@ async function main() {
         }
         const { work, base } = Base(13600, 4160);
         const expected = LinuxRun(work);
-        const largest = await driver.Choose(page, base);
+        const largest = await driver.choose(page, base);
         const identical = JSON.stringify(largest.charts) === JSON.stringify(expected.charts);
         same = same && identical;
         console.log(`13600 x 4160: page ${largest.ms.toFixed(0)} ms, Linux ${expected.ms.toFixed(0)} ms, ` +

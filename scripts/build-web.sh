@@ -61,7 +61,11 @@ faces=/usr/share/fonts/truetype/dejavu
 rm -rf "$page"
 mkdir -p "$page"
 sed "s/@VERSION@/$version/" web/index.html >"$page/index.html"
-cp web/page.js "$page/"
+cp web/style.css "$page/"
+# The page's modules as one classic script: a page opened from disk may load
+# no module.
+esbuild web/src/main.js --bundle --format=iife --target=es2020 --log-level=warning \
+    --outfile="$page/page.js"
 "$node" web/bundle.js "$out/wasm/pinchart.js" "$out/wasm/pinchart.wasm" web/worker.js "$page/pinchart-engine.js" \
     "$faces/DejaVuSans.ttf" "$faces/DejaVuSans-Bold.ttf"
 cp LICENSE "$page/LICENSE.txt"

@@ -9,7 +9,7 @@ const puppeteer = require('puppeteer-core');
 
 const kChromium = process.env.PINCHART_CHROMIUM || '/usr/bin/chromium';
 
-async function Launch() {
+async function launch() {
     return puppeteer.launch({
         executablePath: kChromium,
         headless: true,
@@ -19,7 +19,7 @@ async function Launch() {
 }
 
 // Opens the page at `address`, recording every request that it makes.
-async function Open(browser, address) {
+async function open(browser, address) {
     const page = await browser.newPage();
     const requests = [];
     page.on('request', (request) => requests.push(request.url()));
@@ -28,23 +28,23 @@ async function Open(browser, address) {
     return { page, requests };
 }
 
-function FileAddress(folder) {
+function fileAddress(folder) {
     return url.pathToFileURL(path.join(folder, 'index.html')).href;
 }
 
 // Chooses `file` in the page's file input; resolves to what the page then
 // shows: the failure line, or each chart's name, SHA-256 and size, with the
 // milliseconds from the choice to both save links.
-async function Choose(page, file) {
-    return Shown(page, 'change', async () => (await page.$('#picture')).uploadFile(file));
+async function choose(page, file) {
+    return shown(page, 'change', async () => (await page.$('#picture')).uploadFile(file));
 }
 
 // Drops `paths` (files or folders) on the page as a user drags them from the
 // desktop; resolves as Choose does.
-async function Drop(page, paths) {
+async function drop(page, paths) {
     const session = await page.target().createCDPSession();
     const data = { items: [], files: paths, dragOperationsMask: 1 };
-    return Shown(page, 'drop', async () => {
+    return shown(page, 'drop', async () => {
         for (const type of ['dragEnter', 'dragOver', 'drop']) {
             await session.send('Input.dispatchDragEvent', { type, x: 20, y: 20, data });
         }
@@ -53,7 +53,7 @@ async function Drop(page, paths) {
 
 // Does `act`, which raises `event` (the input's change or the page's drop),
 // and waits until the page shows both save links or its failure line.
-async function Shown(page, event, act) {
+async function shown(page, event, act) {
     await page.evaluate((event) => {
         window.testTiming = new Promise((resolve) => {
             const target = event === 'change' ? document.getElementById('picture') : document;
@@ -89,4 +89,4 @@ async function Shown(page, event, act) {
     }, ms);
 }
 
-module.exports = { Launch, Open, Choose, Drop, FileAddress };
+module.exports = { launch, open, choose, drop, fileAddress };

@@ -1,0 +1,84 @@
+// What the page's test cases share: the Linux program's run of a base, a
+// static server for the page's folder, and the check that counts results.
+'use strict';
+const assert = require('assert');
+const childProcess = require('child_process');
+const crypto = require('crypto');
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+
+const kCharts = ['Tarvelin EU2 VVC.bmp', 'Tarvelin EU2 MPI.bmp'];
+
+function sha256(bytes) {
+    return crypto.createHash('sha256').update(bytes).digest('hex');
+}
+
+// The context handed to each case: { program, sample, pageFolder, scratch,
+// browser } with the helpers below bound to them.
+function makeContext({ program, sample, pageFolder, scratch, browser }) {
+    const results = { passed: 0, failed: 0 };
+
+    // Runs one named check; a failure is reported and counted, and the next runs.
+    async function check(name, body) {
+        try {
+            await body();
+            ++results.passed;
+        } catch (error) {
+            ++results.failed;
+            console.log(`FAILED: ${name}\n  ${String(error.message).split('\n').join('\n  ')}`);
+        }
+    }
+
+    // What the Linux program makes of `base`: its line, or its two charts' digests.
+    function linuxRun(base, name) {
+        const work = path.join(scratch, name, 'work');
+        fs.mkdirSync(work, { recursive: true });
+        fs.copyFileSync(base, path.join(work, 'Tarvelin.bmp'));
+        const out = childProcess.execFileSync(program, { cwd: work }).toString();
+        if (out !== '') return { line: out.replace(/\r\n$/, ''), charts: [] };
+        const charts = kCharts.map((chart) => {
+            const bytes = fs.readFileSync(path.join(work, '..', chart));
+            return { name: chart, size: bytes.length, sha256: sha256(bytes) };
+        });
+        return { line: null, charts };
+    }
+
+    // A file of `bytes` in the scratch folder, for a case to choose or drop.
+    function scratchFile(name, bytes) {
+        const file = path.join(scratch, name);
+        fs.mkdirSync(path.dirname(file), { recursive: true });
+        fs.writeFileSync(file, bytes);
+        return file;
+    }
+
+    return { results, program, sample, pageFolder, scratch, browser, check, linuxRun, scratchFile };
+}
+
+// A small static server for `folder`, on the loopback address only.
+function serve(folder) {
+    const types = { '.js': 'text/javascript', '.css': 'text/css', '.html': 'text/html' };
+    const server = http.createServer((request, response) => {
+        const file = path.join(folder, decodeURIComponent(new URL(request.url, 'http://x').pathname));
+        if (!file.startsWith(folder) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+            response.writeHead(404).end();
+            return;
+        }
+        response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+        response.end(fs.readFileSync(file));
+    });
+    return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// Each request is the page's own, under its folder, or one of its blobs.
+function checkRequests(requests, root) {
+    const outside = requests.filter((r) => !r.startsWith(root) && !r.startsWith('blob:'));
+    assert.deepStrictEqual(outside, [], 'requests outside the page\'s folder');
+}
+
+function sameCharts(shown, expected) {
+    assert.strictEqual(shown.line, expected.line);
+    assert.deepStrictEqual(shown.charts, expected.charts);
+}
+
+module.exports = { makeContext, serve, checkRequests, sameCharts, sha256 };
