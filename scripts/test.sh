@@ -9,8 +9,9 @@
 # headless Chromium against the plain build's program (web).
 # Usage: scripts/test.sh [STAGE...]: the stages named, in their order, or all.
 # Every installation comes first, apt's then npm's, so that a missing package
-# or registry fails the run in its first minutes. CMAKE_BUILD_PARALLEL_LEVEL
-# caps the build's and CTest's jobs.
+# or registry fails the run in its first minutes; scripts/setup-web.sh says
+# there when it adds a list of Debian's sources to apt's.
+# CMAKE_BUILD_PARALLEL_LEVEL caps the build's and CTest's jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,9 +31,9 @@ Building and running the tests. Where they are missing, this first installs from
 packages what the program needs (g++, CMake, Ninja, FreeType, fontconfig, DejaVu fonts), what the
 tests need (GoogleTest, clang, two more font packages, groff, mandoc, man-db), for the Windows
 stage MinGW-w64, Wine and zip, and for the page Emscripten, Chromium, Node and FreeType's Debian
-source, then puppeteer-core from npm. Measured on a fresh minimal Debian 12 for every stage: 692
-packages, 704 MB to download, about 4 minutes to install; the stages then take about 4 minutes
-on 15 cores.
+source (adding Debian's source lists to apt's where it has none), then puppeteer-core from npm.
+On a fresh minimal Debian 12 that is 692 packages, 704 MB, and 28 MB from npm: about a minute
+next to a fast mirror. The stages then take about 5 minutes on 15 cores.
 END
 jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
@@ -43,18 +44,10 @@ quietly() {
     "$@" >"$log" 2>&1 || { cat "$log"; return 1; }
 }
 
-# What this run leaves behind outside the tree is said at its end, and a
-# server that it started is ended.
-deb_src=/etc/apt/sources.list.d/pinchart-deb-src.sources
-had_deb_src=false
-[ -e "$deb_src" ] && had_deb_src=true
+# A server that the Windows stage started is ended with the run.
 wine_started=false
 finish() {
     if $wine_started; then wineserver -k 2>/dev/null || true; fi
-    if ! $had_deb_src && [ -e "$deb_src" ]; then
-        echo "scripts/setup-web.sh added $deb_src, Debian's source lists, to fetch FreeType's source;"
-        echo "remove it with: rm $deb_src && apt-get update"
-    fi
 }
 trap finish EXIT
 
