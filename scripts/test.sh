@@ -33,7 +33,7 @@ tests need (GoogleTest, clang, two more font packages, groff, mandoc, man-db), f
 stage MinGW-w64, Wine and zip, and for the page Emscripten, Chromium, Node and FreeType's Debian
 source (adding Debian's source lists to apt's where it has none), then puppeteer-core from npm.
 On a fresh minimal Debian 12 that is 692 packages, 704 MB, and 28 MB from npm: about a minute
-next to a fast mirror. The stages then take about 5 minutes on 15 cores.
+next to a fast mirror. The stages then take about 4 minutes.
 END
 jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
