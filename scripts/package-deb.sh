@@ -63,3 +63,8 @@ echo "Built $deb"
 # Informational tags are shown; an error or a warning fails the run.
 lintian --display-info --fail-on error,warning "$out/pinchart_${version}_${arch}.changes"
 echo "lintian: no errors, no warnings"
+# The installed README's links lead to pages that the package installs.
+rm -rf "$out/unpacked"
+dpkg-deb -x "$deb" "$out/unpacked"
+find "$out/unpacked/usr/share/doc/pinchart" -name '*.md' -exec tests/release/doc_links.sh {} +
+echo "The installed pages' links lead to installed files"

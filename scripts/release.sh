@@ -26,12 +26,8 @@ scripts/package-deb.sh
 cp build-deb/pinchart_*.deb "$out/"
 scripts/build-windows.sh
 cp "build-windows/pinchart-$version-windows-x86_64.zip" "$out/"
-if [ -x scripts/build-web.sh ]; then
-    scripts/build-web.sh
-    cp "build-web/pinchart-$version-web.zip" "$out/"
-else
-    echo "No scripts/build-web.sh in this tree: the release has no page's zip."
-fi
+scripts/build-web.sh
+cp "build-web/pinchart-$version-web.zip" "$out/"
 
 (cd "$out" && sha256sum -- *.deb *.zip >SHA256SUMS)
 echo "Release files in $out/:"

@@ -42,6 +42,8 @@ Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 SOURCES
     "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
+    echo "Added /etc/apt/sources.list.d/pinchart-deb-src.sources (Debian's source lists) to apt's" \
+        "sources; to undo: rm it, then apt-get update"
 fi
 
 rm -rf "$source_dir"

@@ -8,8 +8,9 @@ set(PINCHART_TEST_PARTS base/long_double chart/runs os/windows text/gdi)
 set(PINCHART_INSTALL ${CMAKE_CURRENT_LIST_DIR}/../windows-resources.cmake ${CMAKE_CURRENT_LIST_DIR}/../windows-zip.cmake)
 
 # Cross-built, the tests run under Wine in a prefix of the build's own
-# (cmake/wine-run.sh.in); CTest starts each through it.
-if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+# (cmake/wine-run.sh.in); CTest starts each through it. Without the tests the
+# build needs no Wine.
+if(PINCHART_TESTS AND CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
   find_program(PINCHART_WINE wine REQUIRED)
   set(PINCHART_WINEPREFIX ${PROJECT_BINARY_DIR}/wineprefix)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/wine-run.sh.in ${PROJECT_BINARY_DIR}/wine-run.sh @ONLY

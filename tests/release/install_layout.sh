@@ -1,6 +1,7 @@
 #!/bin/sh
 # cmake --install puts exactly these files in place: the program, the manual
-# page and the documentation, each under its folder of the install prefix.
+# page and the documentation, each under its folder of the install prefix;
+# and every link of the installed pages leads to an installed file.
 set -u
 build="$1"
 shift
@@ -24,3 +25,8 @@ if [ "$installed" != "$expected" ]; then
 fi
 program="$root$1"
 [ -x "$program" ] || { echo "$1 is not executable"; exit 1; }
+pages="$(cd "$root" && find . -name '*.md' | sed 's|^\.||' | sort)"
+for page in $pages; do
+    "$(dirname "$0")/doc_links.sh" "$root$page" | sed "s|^$root||" | grep . && exit 1
+done
+exit 0
