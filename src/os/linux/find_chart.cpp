@@ -3,8 +3,6 @@
 // Then the file's own folder and name are found, first as the name was
 // given, else as /proc names the open file.
 
-#include "replace_destination.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,8 +14,8 @@
 
 #include "os/failure_text.h"
 #include "os/termination_signals.h"
-#include "posix/hidden_file.h"
 #include "posix/identity_of.h"
+#include "posix/save_pieces.h"
 #include "proc_fd.h"
 
 namespace pinchart {
@@ -37,7 +35,7 @@ bool Missing(int error) { return error == ENOENT || error == ENOTDIR; }
 
 // Whether `file` names the file of status `st` itself (not a link to it); if
 // so, `out` gets its folder and name.
-bool HoldsIt(const fs::path& chart, const fs::path& file, const struct stat& st, ReplaceDestination& out) {
+bool HoldsIt(const fs::path& chart, const fs::path& file, const struct stat& st, ChartPlace& out) {
     if (!file.has_filename()) return false;
     UniqueFd folder(::open(FolderOf(file).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!folder.valid()) {
@@ -63,7 +61,7 @@ std::optional<fs::path> ProcName(int fd) {
     return fs::path(std::string(target.data(), static_cast<std::size_t>(n)));
 }
 
-bool Locate(const fs::path& chart, int fd, const struct stat& st, ReplaceDestination& out) {
+bool Locate(const fs::path& chart, int fd, const struct stat& st, ChartPlace& out) {
     if (HoldsIt(chart, chart, st, out)) return true;
     const auto name = ProcName(fd);
     return name && HoldsIt(chart, *name, st, out);
@@ -80,7 +78,7 @@ enum class Opened { kFound, kNameChanged, kLeased };
 // before the call (an empty chart of mode 0 that root may open). kLeased
 // when another process holds a lease on the file, which this open does not
 // wait for.
-Opened OpenAsOverwrite(const fs::path& chart, const struct stat* seen, ReplaceDestination& out) {
+Opened OpenAsOverwrite(const fs::path& chart, const struct stat* seen, ChartPlace& out) {
     const HeldTerminationSignals held;
     UniqueFd opened(::open(chart.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
     if (!opened.valid() && errno == EWOULDBLOCK) return Opened::kLeased;
@@ -112,10 +110,10 @@ void WaitForLease(const fs::path& chart, bool& waited) {
 
 }  // namespace
 
-ReplaceDestination ResolveDestination(const fs::path& chart) {
+ChartPlace FindChart(const fs::path& chart) {
     bool waited = false;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        ReplaceDestination out;
+        ChartPlace out;
         struct stat st {};
         // Following the links checks them, before anything is opened.
         if (::stat(chart.c_str(), &st) == 0) {

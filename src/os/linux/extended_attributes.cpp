@@ -1,7 +1,7 @@
-// The owner and group first, so that an access list set afterwards is the
-// new owner's; the permission bits last, since they set an access list's mask.
+// Linux's extended attributes of the old chart, carried to the new one where
+// the process may set them (the access lists are the access-list piece's).
 
-#include "carried_attributes.h"
+#include "posix/save_pieces.h"
 
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -14,14 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "os/access_list_posix.h"
-#include "posix/hidden_file.h"
-
 namespace pinchart {
 
 namespace {
-
-constexpr const char* kAccessList = "system.posix_acl_access";
 
 // An attribute's value: empty where there is none, nothing where it cannot be read.
 std::optional<std::vector<std::uint8_t>> ValueOf(int fd, const char* name) {
@@ -67,41 +62,17 @@ bool IsCarried(std::string_view name) {
 
 }  // namespace
 
-CarriedAttributes ReadCarriedAttributes(int from, const struct stat& old) {
-    CarriedAttributes out;
-    out.old = old;
+ExtendedAttributes ReadExtendedAttributes(int from) {
+    ExtendedAttributes out;
     for (const std::string& name : NamesOf(from)) {
         if (!IsCarried(name)) continue;
-        if (auto value = ValueOf(from, name.c_str())) out.extended.emplace_back(name, std::move(*value));
+        if (auto value = ValueOf(from, name.c_str())) out.emplace_back(name, std::move(*value));
     }
-    out.access_list = ValueOf(from, kAccessList);
     return out;
 }
 
-void ApplyCarriedAttributes(int to, const CarriedAttributes& attributes) {
-    const struct stat& old = attributes.old;
-    const bool group_kept = CarryOwnerAndGroup(to, old);
-    for (const auto& [name, value] : attributes.extended) {
-        ::fsetxattr(to, name.c_str(), value.data(), value.size(), 0);
-    }
-
-    std::uint32_t bits = old.st_mode & 0777;
-    // A list that could not be read may have shut anyone out: the owner alone keeps access.
-    const std::vector<std::uint8_t> list = attributes.access_list.value_or(std::vector<std::uint8_t>{});
-    if (!attributes.access_list) bits &= 0700;
-    // The owning group's entry would now name another group: narrow instead.
-    const bool list_kept = !list.empty() && group_kept &&
-                           ::fsetxattr(to, kAccessList, list.data(), list.size(), 0) == 0;
-    if (!list_kept) {
-        // One that the folder's default list gave the new file is not the old
-        // file's; where it stays, the mask the bits set must let no one in.
-        if (::fremovexattr(to, kAccessList) != 0 && errno != ENODATA && errno != ENOTSUP) bits &= 0700;
-        if (!list.empty()) bits = BitsGrantingNoMore(list, bits);
-    }
-    if (!group_kept) bits = WithGroupAsOthers(bits);
-    // Last, so that the file is widened only once all else is carried; where
-    // this fails it keeps the owner's bits it was made with, or fewer.
-    ::fchmod(to, bits);
+void CarryExtendedAttributes(int to, const ExtendedAttributes& attributes) noexcept {
+    for (const auto& [name, value] : attributes) ::fsetxattr(to, name.c_str(), value.data(), value.size(), 0);
 }
 
 }  // namespace pinchart
