@@ -2,7 +2,8 @@
 // picture vanishing or turning invalid between the passes, a full disk or a
 // file-size limit during a save, no inode left for a chart, standard output
 // gone on a failing run, a flush that fails, a folder or FIFO that comes to
-// a chart's name while it is saved.
+// a chart's name while it is saved or just before it is renamed, a folder
+// flush that fails after the rename.
 // Each run must end with exactly its failure line and exit status 0, leave no
 // partial chart or temporary file, and keep every chart it did not complete.
 
@@ -303,6 +304,56 @@ TEST_F(FaultRun, NonRegularFileThatComesToAChartsNameStaysWhole) {
             EXPECT_TRUE(fs::is_fifo(vvc));
         }
         EXPECT_EQ(TopFiles(), (std::vector<std::string>{kVvcName, "work"}));
+    }
+}
+
+// The same, planted in the last moment before the rename (or the link of a
+// new chart), after every look the save takes: what came stays, with the
+// reason an overwrite would give, and no hidden file is left.
+TEST_F(FaultRun, NonRegularFileThatComesJustBeforeTheRenameStaysWhole) {
+    const fs::path vvc = top_ / kVvcName;
+    for (const std::string what : {"mkfifo", "symlink", "socket", "mkdir"}) {
+        for (const bool earlier : {true, false}) {
+            for (const bool unnamed_files : {true, false}) {
+                SCOPED_TRACE(what + (earlier ? ", over an earlier chart" : ", a new chart") +
+                             (unnamed_files ? "" : ", without unnamed files"));
+                fs::remove_all(top_);
+                fs::create_directories(top_ / "work");
+                WriteFile(Base(), BasePicture());
+                if (earlier) WriteFile(vvc, kEarlierVvc);
+                std::vector<std::pair<std::string, std::string>> more{{"PINCHART_FAULT_AT", "rename"}};
+                if (!unnamed_files) more.emplace_back("PINCHART_NO_TMPFILE", "1");
+                const RunResult run = Run(what + ":" + vvc.string(), Stdout::Captured, more);
+                EXPECT_EQ(run.signal, 0);
+                const std::string reason = what == "mkdir" ? "Is a directory" : "No such device or address";
+                EXPECT_EQ(run.out, "EFCreateError: Cannot create file \"" + vvc.string() + "\". " + reason + "\r\n");
+                const fs::file_status status = fs::symlink_status(vvc);
+                const fs::file_type type = what == "mkfifo"    ? fs::file_type::fifo
+                                           : what == "symlink" ? fs::file_type::symlink
+                                           : what == "socket"  ? fs::file_type::socket
+                                                               : fs::file_type::directory;
+                EXPECT_EQ(status.type(), type);
+                EXPECT_EQ(TopFiles(), (std::vector<std::string>{kVvcName, "work"}));
+            }
+        }
+    }
+}
+
+// The folder is flushed after the rename, never before: when that flush
+// fails, the new chart is in place, the run gives the write error, and the
+// MPI pass does not run.
+TEST_F(FaultRun, FailingFolderFlushAfterTheRenameIsAFailureLineWithTheNewChartInPlace) {
+    for (const bool unnamed_files : {true, false}) {
+        SCOPED_TRACE(unnamed_files ? "unnamed files" : "without unnamed files");
+        Populate();
+        std::vector<std::pair<std::string, std::string>> more{{"PINCHART_FAIL", "folder-flush"}};
+        if (!unnamed_files) more.emplace_back("PINCHART_NO_TMPFILE", "1");
+        const RunResult run = Run("", Stdout::Captured, more);
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_EQ(run.out, kWriteError);
+        EXPECT_EQ(Vvc(), CleanCharts().vvc);
+        EXPECT_EQ(Mpi(), kEarlierMpi);
+        EXPECT_EQ(TopFiles(), kBothChartsAndWork);
     }
 }
 

@@ -7,11 +7,15 @@
 //   fsize:BYTES   lowers the file-size limit to BYTES
 //   mkdir:PATH    puts a folder, with a file in it, in place of PATH
 //   mkfifo:PATH   puts a FIFO in place of PATH
+//   symlink:PATH  puts a symbolic link (to a missing file) in place of PATH
+//   socket:PATH   puts a socket in place of PATH
 // With PINCHART_FAULT_AT=flush it does so at the first flush of a chart
-// (fdatasync) instead.
-// PINCHART_FAIL=CALL makes every call of CALL fail with EIO: fdatasync,
-// fchmod, fchown, fgetxattr, fsetxattr (the program makes them only to save)
-// or rename (any of the renames that put a chart in place).
+// (fdatasync) instead, and with PINCHART_FAULT_AT=rename just before the
+// first rename, or link to a name not starting with a dot, is made.
+// PINCHART_FAIL=CALL[,CALL...] makes every call of each CALL fail with EIO:
+// fdatasync, fchmod, fchown, fgetxattr, fsetxattr, fremovexattr (the program
+// makes them only to save), rename (any of the renames that put a chart in
+// place) or folder-flush (fsync or fdatasync of a folder).
 // With PINCHART_NO_TMPFILE set, opening an unnamed file (O_TMPFILE) fails as on
 // a file system that lacks them.
 // PINCHART_SIGNAL=WHERE:NUMBER sends the process signal NUMBER once, at the
@@ -25,10 +29,13 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -79,6 +86,18 @@ void Replace(const char* path) {
     if (fd >= 0) ::close(fd);
 }
 
+// A socket bound to `path`, left open for the rest of the run.
+void MakeSocket(const char* path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0 || std::strlen(path) >= sizeof address.sun_path) return Complain("cannot make the socket", path);
+    std::memcpy(address.sun_path, path, std::strlen(path) + 1);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        Complain("cannot bind the socket", path);
+    }
+}
+
 void LowerFileSizeLimit(const char* bytes) {
     rlimit limit{};
     getrlimit(RLIMIT_FSIZE, &limit);
@@ -104,7 +123,8 @@ void Fire() {
         Replace(argument);
     } else if (is("fsize")) {
         LowerFileSizeLimit(argument);
-    } else if ((is("mkdir") || is("mkfifo")) && ::unlink(argument) != 0 && errno != ENOENT) {
+    } else if ((is("mkdir") || is("mkfifo") || is("symlink") || is("socket")) && ::unlink(argument) != 0 &&
+               errno != ENOENT) {
         Complain("cannot remove", argument);
     } else if (is("mkdir")) {
         const std::string inside = std::string(argument) + "/inside";
@@ -113,6 +133,10 @@ void Fire() {
         if (fd >= 0) ::close(fd);
     } else if (is("mkfifo")) {
         if (::mkfifo(argument, 0644) != 0) Complain("cannot make the FIFO", argument);
+    } else if (is("symlink")) {
+        if (::symlink("missing", argument) != 0) Complain("cannot make the link", argument);
+    } else if (is("socket")) {
+        MakeSocket(argument);
     } else {
         Complain("unknown action in", fault);
     }
@@ -123,22 +147,33 @@ Fn* Next(const char* name) {
     return reinterpret_cast<Fn*>(dlsym(RTLD_NEXT, name));
 }
 
-bool FiresAtFlush() {
+bool FiresAt(const char* moment) {
     const char* at = std::getenv("PINCHART_FAULT_AT");
-    return at != nullptr && std::strcmp(at, "flush") == 0;
+    return at != nullptr && std::strcmp(at, moment) == 0;
+}
+
+void BeforeRename() {
+    if (FiresAt("rename")) Fire();
 }
 
 int AfterRename(int result) {
-    if (result == 0 && !FiresAtFlush()) Fire();
+    if (result == 0 && std::getenv("PINCHART_FAULT_AT") == nullptr) Fire();
     return result;
 }
 
 // Whether PINCHART_FAIL names `call`; if so, errno is EIO.
 bool Fails(const char* call) {
     const char* failing = std::getenv("PINCHART_FAIL");
-    if (failing == nullptr || std::strcmp(failing, call) != 0) return false;
-    errno = EIO;
-    return true;
+    if (failing == nullptr) return false;
+    for (std::string_view list(failing); !list.empty();) {
+        const std::size_t comma = std::min(list.find(','), list.size());
+        if (list.substr(0, comma) == call) {
+            errno = EIO;
+            return true;
+        }
+        list.remove_prefix(std::min(comma + 1, list.size()));
+    }
+    return false;
 }
 
 // A rename that puts the chart in place, unless it is to fail.
@@ -148,7 +183,21 @@ int Swap(Call call) {
         errno = EIO;
         return -1;
     }
+    BeforeRename();
     return AfterRename(call());
+}
+
+bool IsFolder(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A flush of the new chart, or of a folder (which may be made to fail).
+template <class Call>
+int Flush(int fd, const char* call, Call next) {
+    if (IsFolder(fd)) return Fails("folder-flush") ? -1 : next(fd);
+    if (FiresAt("flush")) Fire();
+    return Fails(call) ? -1 : next(fd);
 }
 
 }  // namespace
@@ -171,6 +220,7 @@ extern "C" int renameat2(int from_dir, const char* from, int to_dir, const char*
 extern "C" int linkat(int from_dir, const char* from, int to_dir, const char* to, int flags) noexcept {
     static auto* const next = Next<int(int, const char*, int, const char*, int)>("linkat");
     if (StartsWithDot(to)) SignalAt("link");
+    if (!StartsWithDot(to)) BeforeRename();
     const int result = next(from_dir, from, to_dir, to, flags);
     if (!StartsWithDot(to)) AfterRename(result);
     return result;
@@ -184,8 +234,12 @@ extern "C" ssize_t write(int fd, const void* bytes, size_t count) {
 
 extern "C" int fdatasync(int fd) {
     static auto* const next = Next<int(int)>("fdatasync");
-    if (FiresAtFlush()) Fire();
-    return Fails("fdatasync") ? -1 : next(fd);
+    return Flush(fd, "fdatasync", next);
+}
+
+extern "C" int fsync(int fd) {
+    static auto* const next = Next<int(int)>("fsync");
+    return Flush(fd, "fsync", next);
 }
 
 extern "C" int fchmod(int fd, mode_t mode) noexcept {
@@ -206,6 +260,11 @@ extern "C" ssize_t fgetxattr(int fd, const char* name, void* value, size_t size)
 extern "C" int fsetxattr(int fd, const char* name, const void* value, size_t size, int flags) noexcept {
     static auto* const next = Next<int(int, const char*, const void*, size_t, int)>("fsetxattr");
     return Fails("fsetxattr") ? -1 : next(fd, name, value, size, flags);
+}
+
+extern "C" int fremovexattr(int fd, const char* name) noexcept {
+    static auto* const next = Next<int(int, const char*)>("fremovexattr");
+    return Fails("fremovexattr") ? -1 : next(fd, name);
 }
 
 namespace {
