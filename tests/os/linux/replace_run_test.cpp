@@ -24,7 +24,7 @@
 
 #include "lease_holder.h"
 #include "outsider.h"
-#include "support/file_attributes.h"
+#include "file_attributes.h"
 #include "support/picture_support.h"
 #include "support/program_run.h"
 

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,7 +37,7 @@ class Outsider {
 public:
     Outsider(uid_t user, const std::filesystem::path& folder) {
         int stop[2], found[2];
-        if (::pipe2(stop, O_CLOEXEC) != 0 || ::pipe2(found, O_CLOEXEC) != 0) return;
+        if (::pipe(stop) != 0 || ::pipe(found) != 0) return;
         child_ = ::fork();
         if (child_ == 0) {
             ::close(stop[1]);
@@ -48,8 +49,9 @@ public:
                 for (dirent* entry = dir != nullptr ? ::readdir(dir) : nullptr; entry != nullptr;
                      entry = ::readdir(dir)) {
                     const int fd = ::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+                    struct stat st {};
                     char byte = 0;
-                    if (fd >= 0 && entry->d_type != DT_DIR && ::read(fd, &byte, 1) == 1) {
+                    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::read(fd, &byte, 1) == 1) {
                         const std::string line = std::string(entry->d_name) + "\n";
                         if (::write(found[1], line.data(), line.size()) < 0) ::_exit(2);
                     }
