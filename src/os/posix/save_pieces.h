@@ -31,6 +31,13 @@ struct ChartPlace {
 // regular one is refused).
 ChartPlace FindChart(const std::filesystem::path& chart);
 
+// folder_access.cpp: the flags that open a folder only to name files in it.
+int FolderAccess() noexcept;
+
+// lease.cpp: waits once for another process's lease on the chart to be let
+// go, as a plain overwrite waits; throws EFCreateError where it cannot.
+void WaitForLease(const std::filesystem::path& chart);
+
 // system_refusals.cpp: the reason (an errno value) for which the system
 // would refuse the link or rename at the end, found before anything is
 // written; 0 for none. `renames` when the new file will be renamed into
