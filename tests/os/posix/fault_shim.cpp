@@ -17,7 +17,9 @@
 // makes them only to save), rename (any of the renames that put a chart in
 // place) or folder-flush (fsync or fdatasync of a folder).
 // With PINCHART_NO_TMPFILE set, opening an unnamed file (O_TMPFILE) fails as on
-// a file system that lacks them.
+// a file system that lacks them. The calls that only Linux has (renameat2,
+// the extended attributes', openat64) are interposed beside this file, in
+// tests/os/linux/fault_shim_linux.cpp.
 // PINCHART_SIGNAL=WHERE:NUMBER sends the process signal NUMBER once, at the
 // first of these calls, just before it is made:
 //   write        a write to the new chart file (unnamed, or a hidden name)
@@ -25,14 +27,12 @@
 //   swap         the rename that puts it in place
 //   failed-swap  the same, and every such rename then fails with EIO
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,28 +44,13 @@
 #include <string>
 #include <string_view>
 
+#include "fault_shim.h"
+
 namespace {
 
 bool fired = false;
 bool signal_sent = false;
 int chart_fd = -1;  // the new chart file's, once opened
-
-// Sends the signal when WHERE is PINCHART_SIGNAL's place. True when that
-// place is "failed-" followed by WHERE.
-bool SignalAt(const char* where) {
-    const char* wanted = std::getenv("PINCHART_SIGNAL");
-    if (wanted == nullptr) return false;
-    const char* colon = std::strchr(wanted, ':');
-    if (colon == nullptr) return false;
-    const std::string_view place(wanted, static_cast<std::size_t>(colon - wanted));
-    const bool fails = place.starts_with("failed-");
-    if ((fails ? place.substr(7) : place) != where) return false;
-    if (!signal_sent) {
-        signal_sent = true;
-        ::kill(::getpid(), std::atoi(colon + 1));
-    }
-    return fails;
-}
 
 bool StartsWithDot(const char* path) {
     const char* slash = std::strrchr(path, '/');
@@ -142,9 +127,25 @@ void Fire() {
     }
 }
 
-template <class Fn>
-Fn* Next(const char* name) {
-    return reinterpret_cast<Fn*>(dlsym(RTLD_NEXT, name));
+}  // namespace
+
+namespace fault_shim {
+
+// Sends the signal when WHERE is PINCHART_SIGNAL's place. True when that
+// place is "failed-" followed by WHERE.
+bool SignalAt(const char* where) {
+    const char* wanted = std::getenv("PINCHART_SIGNAL");
+    if (wanted == nullptr) return false;
+    const char* colon = std::strchr(wanted, ':');
+    if (colon == nullptr) return false;
+    const std::string_view place(wanted, static_cast<std::size_t>(colon - wanted));
+    const bool fails = place.starts_with("failed-");
+    if ((fails ? place.substr(7) : place) != where) return false;
+    if (!signal_sent) {
+        signal_sent = true;
+        ::kill(::getpid(), std::atoi(colon + 1));
+    }
+    return fails;
 }
 
 bool FiresAt(const char* moment) {
@@ -176,16 +177,11 @@ bool Fails(const char* call) {
     return false;
 }
 
-// A rename that puts the chart in place, unless it is to fail.
-template <class Call>
-int Swap(Call call) {
-    if (SignalAt("swap") || Fails("rename")) {
-        errno = EIO;
-        return -1;
-    }
-    BeforeRename();
-    return AfterRename(call());
-}
+}  // namespace fault_shim
+
+namespace {
+
+using namespace fault_shim;
 
 bool IsFolder(int fd) {
     struct stat st {};
@@ -212,10 +208,6 @@ extern "C" int renameat(int from_dir, const char* from, int to_dir, const char* 
     return Swap([&] { return next(from_dir, from, to_dir, to); });
 }
 
-extern "C" int renameat2(int from_dir, const char* from, int to_dir, const char* to, unsigned flags) noexcept {
-    static auto* const next = Next<int(int, const char*, int, const char*, unsigned)>("renameat2");
-    return Swap([&] { return next(from_dir, from, to_dir, to, flags); });
-}
 
 extern "C" int linkat(int from_dir, const char* from, int to_dir, const char* to, int flags) noexcept {
     static auto* const next = Next<int(int, const char*, int, const char*, int)>("linkat");
@@ -252,47 +244,40 @@ extern "C" int fchown(int fd, uid_t owner, gid_t group) noexcept {
     return Fails("fchown") ? -1 : next(fd, owner, group);
 }
 
-extern "C" ssize_t fgetxattr(int fd, const char* name, void* value, size_t size) noexcept {
-    static auto* const next = Next<ssize_t(int, const char*, void*, size_t)>("fgetxattr");
-    return Fails("fgetxattr") ? -1 : next(fd, name, value, size);
-}
 
-extern "C" int fsetxattr(int fd, const char* name, const void* value, size_t size, int flags) noexcept {
-    static auto* const next = Next<int(int, const char*, const void*, size_t, int)>("fsetxattr");
-    return Fails("fsetxattr") ? -1 : next(fd, name, value, size, flags);
-}
 
-extern "C" int fremovexattr(int fd, const char* name) noexcept {
-    static auto* const next = Next<int(int, const char*)>("fremovexattr");
-    return Fails("fremovexattr") ? -1 : next(fd, name);
-}
 
 namespace {
 
-bool DeniesUnnamed(int flags) {
-    return (flags & O_TMPFILE) == O_TMPFILE && std::getenv("PINCHART_NO_TMPFILE") != nullptr;
-}
+// Linux's flag for a file with no name; none elsewhere.
+#ifdef O_TMPFILE
+constexpr int kUnnamed = O_TMPFILE;
+#else
+constexpr int kUnnamed = 0;
+#endif
 
-// The mode argument is there only when the flags ask for one.
+bool IsUnnamed(int flags) { return kUnnamed != 0 && (flags & kUnnamed) == kUnnamed; }
+
+}  // namespace
+
+namespace fault_shim {
+
 mode_t ModeOf(int flags, std::va_list args) {
-    return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(args, mode_t) : 0;
+    return (flags & O_CREAT) != 0 || IsUnnamed(flags) ? va_arg(args, mode_t) : 0;
 }
-
-using OpenAt = int(int, const char*, int, ...);
 
 int OpenAtUnlessDenied(OpenAt* next, int dir, const char* path, int flags, mode_t mode) {
-    if (DeniesUnnamed(flags)) {
+    if (IsUnnamed(flags) && std::getenv("PINCHART_NO_TMPFILE") != nullptr) {
         errno = EOPNOTSUPP;
         return -1;
     }
     const int fd = next(dir, path, flags, mode);
-    const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
     const bool hidden = (flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL) && StartsWithDot(path);
-    if (fd >= 0 && (unnamed || hidden)) chart_fd = fd;
+    if (fd >= 0 && (IsUnnamed(flags) || hidden)) chart_fd = fd;
     return fd;
 }
 
-}  // namespace
+}  // namespace fault_shim
 
 extern "C" int openat(int dir, const char* path, int flags, ...) {
     static auto* const next = Next<OpenAt>("openat");
@@ -303,11 +288,3 @@ extern "C" int openat(int dir, const char* path, int flags, ...) {
     return OpenAtUnlessDenied(next, dir, path, flags, mode);
 }
 
-extern "C" int openat64(int dir, const char* path, int flags, ...) {
-    static auto* const next = Next<OpenAt>("openat64");
-    std::va_list args;
-    va_start(args, flags);
-    const mode_t mode = ModeOf(flags, args);
-    va_end(args);
-    return OpenAtUnlessDenied(next, dir, path, flags, mode);
-}
