@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <cstdarg>
 
@@ -29,6 +30,11 @@ extern "C" int fsetxattr(int fd, const char* name, const void* value, size_t siz
 extern "C" int fremovexattr(int fd, const char* name) noexcept {
     static auto* const next = Next<int(int, const char*)>("fremovexattr");
     return Fails("fremovexattr") ? -1 : next(fd, name);
+}
+
+extern "C" ssize_t pread64(int fd, void* bytes, size_t count, off_t offset) {
+    static auto* const next = Next<ssize_t(int, void*, size_t, off_t)>("pread64");
+    return Fails("pread") ? -1 : next(fd, bytes, count, offset);
 }
 
 extern "C" int openat64(int dir, const char* path, int flags, ...) {

@@ -1,5 +1,6 @@
 // Whole runs with a fault part-way through, on every POSIX system: the base
-// picture vanishing or turning invalid between the passes, a file-size limit
+// picture vanishing or turning invalid between the passes, a read of it that
+// fails, a file-size limit
 // during a save, standard output gone on a failing run, a flush or rename
 // that fails, a folder or FIFO that comes to a chart's name while it is
 // saved, a folder flush that fails after the rename.
@@ -53,6 +54,19 @@ TEST_F(FaultRun, BaseChangedBetweenThePassesFailsOnlyTheMpiPass) {
         EXPECT_EQ(Mpi(), kEarlierMpi);
         EXPECT_EQ(TopFiles(), kBothChartsAndWork);
     }
+}
+
+// A read of the base picture that fails (an I/O error) ends the run at the
+// VVC pass, before anything is saved.
+TEST_F(FaultRun, FailingReadOfTheBasePictureIsAReadErrorAndKeepsBothEarlierCharts) {
+    Populate();
+    const RunResult run = Run("", Stdout::Captured, {{"PINCHART_FAIL", "pread"}});
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.out, "EReadError: Stream read error\r\n");
+    EXPECT_EQ(Vvc(), kEarlierVvc);
+    EXPECT_EQ(Mpi(), kEarlierMpi);
+    EXPECT_EQ(TopFiles(), kBothChartsAndWork);
 }
 
 TEST_F(FaultRun, FileSizeLimitDuringTheMpiSaveKeepsTheEarlierMpiChart) {

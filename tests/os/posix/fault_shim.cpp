@@ -14,7 +14,7 @@
 // first rename, or link to a name not starting with a dot, is made.
 // PINCHART_FAIL=CALL[,CALL...] makes every call of each CALL fail with EIO:
 // fdatasync, fchmod, fchown, fgetxattr, fsetxattr, fremovexattr (the program
-// makes them only to save), rename (any of the renames that put a chart in
+// makes them only to save), pread (the base picture's reads), rename (any of the renames that put a chart in
 // place) or folder-flush (fsync or fdatasync of a folder).
 // With PINCHART_NO_TMPFILE set, opening an unnamed file (O_TMPFILE) fails as on
 // a file system that lacks them. The calls that only Linux has (renameat2,
@@ -232,6 +232,11 @@ extern "C" int fdatasync(int fd) {
 extern "C" int fsync(int fd) {
     static auto* const next = Next<int(int)>("fsync");
     return Flush(fd, "fsync", next);
+}
+
+extern "C" ssize_t pread(int fd, void* bytes, size_t count, off_t offset) {
+    static auto* const next = Next<ssize_t(int, void*, size_t, off_t)>("pread");
+    return Fails("pread") ? -1 : next(fd, bytes, count, offset);
 }
 
 extern "C" int fchmod(int fd, mode_t mode) noexcept {
