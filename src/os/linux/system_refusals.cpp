@@ -7,8 +7,6 @@
 
 #include <fcntl.h>
 #include <linux/capability.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -33,24 +31,17 @@ bool HasCapability(int capability) {
 struct Facts {
     bool renames = false;
     bool mount_point = false;  // the existing chart is the root of a mount
-    bool immutable = false, append_only = false;  // the folder's flags, as far as the file system tells
+    bool immutable = false, append_only = false;  // the folder's flags
     bool others_in_sticky = false;  // another user's chart in another user's sticky folder
 };
 
+// The folder's flags as statx reports them (every file system that has them
+// does); where it reports none, the rename itself refuses.
 void ReadFolderFlags(int folder, Facts& facts) {
-    constexpr auto kBoth = STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND;
     struct statx st {};
-    if (::statx(folder, "", AT_EMPTY_PATH, STATX_BASIC_STATS, &st) == 0 && (st.stx_attributes_mask & kBoth) == kBoth) {
-        facts.immutable = (st.stx_attributes & STATX_ATTR_IMMUTABLE) != 0;
-        facts.append_only = (st.stx_attributes & STATX_ATTR_APPEND) != 0;
-        return;
-    }
-    // A file system that does not report them may still answer the ioctl.
-    const UniqueFd opened(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
-    int flags = 0;
-    if (!opened.valid() || ::ioctl(opened.get(), FS_IOC_GETFLAGS, &flags) != 0) return;
-    facts.immutable = (flags & FS_IMMUTABLE_FL) != 0;
-    facts.append_only = (flags & FS_APPEND_FL) != 0;
+    if (::statx(folder, "", AT_EMPTY_PATH, STATX_BASIC_STATS, &st) != 0) return;
+    facts.immutable = (st.stx_attributes_mask & st.stx_attributes & STATX_ATTR_IMMUTABLE) != 0;
+    facts.append_only = (st.stx_attributes_mask & st.stx_attributes & STATX_ATTR_APPEND) != 0;
 }
 
 bool IsMountPoint(int file) {
