@@ -17,6 +17,11 @@ extern "C" int renameat2(int from_dir, const char* from, int to_dir, const char*
     return Swap([&] { return next(from_dir, from, to_dir, to, flags); });
 }
 
+extern "C" int fdatasync(int fd) {
+    static auto* const next = Next<int(int)>("fdatasync");
+    return Flush(fd, "fdatasync", next);
+}
+
 extern "C" ssize_t fgetxattr(int fd, const char* name, void* value, size_t size) noexcept {
     static auto* const next = Next<ssize_t(int, const char*, void*, size_t)>("fgetxattr");
     return Fails("fgetxattr") ? -1 : next(fd, name, value, size);

@@ -10,16 +10,17 @@
 //   symlink:PATH  puts a symbolic link (to a missing file) in place of PATH
 //   socket:PATH   puts a socket in place of PATH
 // With PINCHART_FAULT_AT=flush it does so at the first flush of a chart
-// (fdatasync) instead, and with PINCHART_FAULT_AT=rename just before the
-// first rename, or link to a name not starting with a dot, is made.
+// (fsync, or fdatasync on Linux) instead, and with PINCHART_FAULT_AT=rename
+// just before the first rename, or link to a name not starting with a dot.
 // PINCHART_FAIL=CALL[,CALL...] makes every call of each CALL fail with EIO:
-// fdatasync, fchmod, fchown, fgetxattr, fsetxattr, fremovexattr (the program
-// makes them only to save), pread (the base picture's reads), rename (any of the renames that put a chart in
-// place) or folder-flush (fsync or fdatasync of a folder).
+// fsync, fdatasync, fchmod, fchown, fgetxattr, fsetxattr, fremovexattr (the
+// program makes them only to save), pread (the base picture's reads), rename
+// (any of the renames that put a chart in place) or folder-flush (fsync or
+// fdatasync of a folder).
 // With PINCHART_NO_TMPFILE set, opening an unnamed file (O_TMPFILE) fails as on
 // a file system that lacks them. The calls that only Linux has (renameat2,
-// the extended attributes', openat64) are interposed beside this file, in
-// tests/os/linux/fault_shim_linux.cpp.
+// fdatasync, the extended attributes', pread64, openat64) are interposed
+// beside this file, in tests/os/linux/fault_shim_linux.cpp.
 // PINCHART_SIGNAL=WHERE:NUMBER sends the process signal NUMBER once, at the
 // first of these calls, just before it is made:
 //   write        a write to the new chart file (unnamed, or a hidden name)
@@ -75,7 +76,7 @@ void Replace(const char* path) {
 void MakeSocket(const char* path) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     if (fd < 0 || std::strlen(path) >= sizeof address.sun_path) return Complain("cannot make the socket", path);
     std::memcpy(address.sun_path, path, std::strlen(path) + 1);
     if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
@@ -188,15 +189,14 @@ bool IsFolder(int fd) {
     return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// A flush of the new chart, or of a folder (which may be made to fail).
-template <class Call>
-int Flush(int fd, const char* call, Call next) {
+
+}  // namespace
+
+int fault_shim::Flush(int fd, const char* call, int (*next)(int)) {
     if (IsFolder(fd)) return Fails("folder-flush") ? -1 : next(fd);
     if (FiresAt("flush")) Fire();
     return Fails(call) ? -1 : next(fd);
 }
-
-}  // namespace
 
 extern "C" int rename(const char* from, const char* to) noexcept {
     static auto* const next = Next<int(const char*, const char*)>("rename");
@@ -222,11 +222,6 @@ extern "C" ssize_t write(int fd, const void* bytes, size_t count) {
     static auto* const next = Next<ssize_t(int, const void*, size_t)>("write");
     if (fd == chart_fd && fd >= 0) SignalAt("write");
     return next(fd, bytes, count);
-}
-
-extern "C" int fdatasync(int fd) {
-    static auto* const next = Next<int(int)>("fdatasync");
-    return Flush(fd, "fdatasync", next);
 }
 
 extern "C" int fsync(int fd) {

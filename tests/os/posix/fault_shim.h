@@ -36,6 +36,9 @@ int Swap(Call call) {
     return AfterRename(call());
 }
 
+// A flush of the new chart, or of a folder (which may be made to fail).
+int Flush(int fd, const char* call, int (*next)(int));
+
 using OpenAt = int(int, const char*, int, ...);
 // The mode argument of an open, there only when the flags ask for one.
 mode_t ModeOf(int flags, std::va_list args);
