@@ -505,7 +505,7 @@ TEST_F(ReplaceRun, CarryingThatFailsLeavesTheChartNoWider) {
 // A folder whose default list lets `nobody` read, an old chart whose list
 // shuts `nobody` out through its group (the owning group may read), and neither list can be set or taken off the new file:
 // the run still succeeds, and `nobody` reads no file of the folder at any
-// moment, the new chart included.
+// moment (the save waits at each step), the new chart included.
 TEST_F(ReplaceRun, ListsThatCannotBeSetOrTakenOffLeaveTheChartNoWider) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root, to run another user beside";
     const std::vector<E> folder_default{{test::kAclOwner, 7}, {test::kAclUser, 7, kNobody}, {test::kAclGroupObj, 5},
@@ -524,6 +524,7 @@ TEST_F(ReplaceRun, ListsThatCannotBeSetOrTakenOffLeaveTheChartNoWider) {
     options.environment = {
         {"LD_PRELOAD", PINCHART_FAULT_SHIM},
         {"PINCHART_FAIL", "fsetxattr,fremovexattr"},
+        {"PINCHART_HOLD_MS", "20"},
         {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"},
     };
     std::set<std::string> read;

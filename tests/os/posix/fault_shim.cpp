@@ -17,6 +17,10 @@
 // program makes them only to save), pread (the base picture's reads), rename
 // (any of the renames that put a chart in place) or folder-flush (fsync or
 // fdatasync of a folder).
+// With PINCHART_HOLD_MS=MS each step of a save (the first write to a new
+// chart file, each flush, change of owner, mode or attributes, link and
+// rename) waits MS milliseconds first, so that another process can look at
+// every step.
 // With PINCHART_NO_TMPFILE set, opening an unnamed file (O_TMPFILE) fails as on
 // a file system that lacks them. The calls that only Linux has (renameat2,
 // fdatasync, the extended attributes', pread64, openat64) are interposed
@@ -52,6 +56,7 @@ namespace {
 bool fired = false;
 bool signal_sent = false;
 int chart_fd = -1;  // the new chart file's, once opened
+int held_write_fd = -1;  // the chart file whose first write was held
 
 bool StartsWithDot(const char* path) {
     const char* slash = std::strrchr(path, '/');
@@ -164,7 +169,13 @@ int AfterRename(int result) {
 }
 
 // Whether PINCHART_FAIL names `call`; if so, errno is EIO.
+void Hold() {
+    const char* ms = std::getenv("PINCHART_HOLD_MS");
+    if (ms != nullptr) ::usleep(static_cast<useconds_t>(std::atoi(ms)) * 1000);
+}
+
 bool Fails(const char* call) {
+    Hold();
     const char* failing = std::getenv("PINCHART_FAIL");
     if (failing == nullptr) return false;
     for (std::string_view list(failing); !list.empty();) {
@@ -213,6 +224,7 @@ extern "C" int linkat(int from_dir, const char* from, int to_dir, const char* to
     static auto* const next = Next<int(int, const char*, int, const char*, int)>("linkat");
     if (StartsWithDot(to)) SignalAt("link");
     if (!StartsWithDot(to)) BeforeRename();
+    Hold();
     const int result = next(from_dir, from, to_dir, to, flags);
     if (!StartsWithDot(to)) AfterRename(result);
     return result;
@@ -220,7 +232,11 @@ extern "C" int linkat(int from_dir, const char* from, int to_dir, const char* to
 
 extern "C" ssize_t write(int fd, const void* bytes, size_t count) {
     static auto* const next = Next<ssize_t(int, const void*, size_t)>("write");
-    if (fd == chart_fd && fd >= 0) SignalAt("write");
+    if (fd == chart_fd && fd >= 0) {
+        SignalAt("write");
+        if (held_write_fd != fd) Hold();
+        held_write_fd = fd;
+    }
     return next(fd, bytes, count);
 }
 

@@ -16,7 +16,8 @@ Fn* Next(const char* name) {
     return reinterpret_cast<Fn*>(dlsym(RTLD_NEXT, name));
 }
 
-// Whether PINCHART_FAIL names `call`; if so, errno is EIO.
+// Waits as PINCHART_HOLD_MS asks; then whether PINCHART_FAIL names `call`
+// (if so, errno is EIO).
 bool Fails(const char* call);
 // Sends PINCHART_SIGNAL's signal when WHERE is its place; true when that
 // place is "failed-" followed by WHERE.

@@ -1,11 +1,13 @@
 // Whole runs that replace charts whose grants a plain copy of the bits would
-// widen, watched by another user: one whom the old chart shut out reads
-// neither the new chart nor the file it is made in, at any moment. Needs root.
+// widen, watched by another user while the save waits at each step (through
+// the fault shim): one whom the old chart shut out reads neither the new
+// chart nor the file it is made in, at any moment. Needs root.
 
 #include <gtest/gtest.h>
 #include <sys/acl.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -28,6 +30,18 @@ void SetList(const fs::path& file, acl_type_t type, const char* text) {
     const int set = acl_set_file(file.c_str(), type, list);
     acl_free(list);
     ASSERT_EQ(set, 0) << "cannot set " << text << " on " << file;
+}
+
+// A run whose save waits at each step, so that the other user looks at every one.
+test::RunOptions HeldAtEachStep() {
+    test::RunOptions options;
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    options.environment = {
+        {"LD_PRELOAD", PINCHART_FAULT_SHIM},
+        {"PINCHART_HOLD_MS", "20"},
+        {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"},
+    };
+    return options;
 }
 
 struct Case {
@@ -62,7 +76,7 @@ TEST(GrantsRun, NoOneWhomTheOldChartShutOutReadsTheNewOneAtAnyMoment) {
         std::set<std::string> read;
         {
             test::Outsider outsider(kNobody, top);
-            for (int run = 0; run < 5; ++run) EXPECT_EQ(test::RunProgram(work).out, "");
+            for (int run = 0; run < 3; ++run) EXPECT_EQ(test::RunProgram(work, HeldAtEachStep()).out, "");
             read = outsider.Stop();
         }
         EXPECT_EQ(read, std::set<std::string>{}) << "the other user read these";
