@@ -26,7 +26,9 @@ void PutInPlace(int folder, const std::string& hidden, const std::string& name, 
         ::unlinkat(folder, hidden.c_str(), 0);
         return;
     }
-    if (::renameat2(folder, hidden.c_str(), folder, name.c_str(), RENAME_EXCHANGE) != 0) throw CreateError(chart, errno);
+    if (::renameat2(folder, hidden.c_str(), folder, name.c_str(), RENAME_EXCHANGE) != 0) {
+        throw CreateError(chart, errno);
+    }
     if (looked != 0) throw CreateError(chart, looked);
     RefuseAllButRegular(chart, out.st_mode);
 }

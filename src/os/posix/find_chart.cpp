@@ -33,7 +33,9 @@ bool SameFile(const struct stat& a, const struct stat& b) { return IdentityOf(a)
 // be opened for another reason (no descriptors left) is.
 bool Missing(int error) { return error == ENOENT || error == ENOTDIR; }
 
-UniqueFd OpenFolder(const fs::path& file) { return UniqueFd(::open(FolderOf(file).c_str(), FolderAccess() | O_DIRECTORY | O_CLOEXEC)); }
+UniqueFd OpenFolder(const fs::path& file) {
+    return UniqueFd(::open(FolderOf(file).c_str(), FolderAccess() | O_DIRECTORY | O_CLOEXEC));
+}
 
 // Whether `file` names the file of status `st` itself (not a link to it); if
 // so, `out` gets its folder and name.

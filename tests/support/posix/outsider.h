@@ -48,7 +48,8 @@ public:
                 DIR* dir = ::opendir(folder.c_str());
                 for (dirent* entry = dir != nullptr ? ::readdir(dir) : nullptr; entry != nullptr;
                      entry = ::readdir(dir)) {
-                    const int fd = ::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+                    const int fd =
+                        ::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
                     struct stat st {};
                     char byte = 0;
                     if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::read(fd, &byte, 1) == 1) {
@@ -76,7 +77,9 @@ public:
         ::close(stop_);
         std::string all;
         char buffer[4096];
-        for (ssize_t n; (n = ::read(found_, buffer, sizeof buffer)) > 0;) all.append(buffer, static_cast<std::size_t>(n));
+        for (ssize_t n; (n = ::read(found_, buffer, sizeof buffer)) > 0;) {
+            all.append(buffer, static_cast<std::size_t>(n));
+        }
         ::close(found_);
         ::waitpid(child_, nullptr, 0);
         child_ = -1;
