@@ -4,7 +4,8 @@
 For base pictures of 1700 x 520, 6800 x 2080 and 13600 x 4160 at 24 bits per
 pixel it alternates runs of pinchart, of the floor program (the same bytes read
 twice and saved as the two charts as durably as pinchart saves them: written
-beside each chart, forced to the device with fdatasync, renamed over it) and
+beside each chart, forced to the device with fdatasync, renamed over it, the
+folder flushed) and
 of `cat` overwriting the charts in place (no flush), and prints the median
 time of each, the ratios pinchart / floor, and the peak memory of pinchart
 against the picture's pixel bytes. It does so in two modes: "replace", where

@@ -1,6 +1,7 @@
 // The I/O floor of a durable run: reads the base picture twice and saves its
 // bytes as the two charts, each written to a file beside the chart, forced to
-// the device and renamed over the previous one, with nothing drawn.
+// the device and renamed over the previous one, the folder then flushed,
+// with nothing drawn.
 // Run in the same folder as pinchart; a large buffer is set up the way pinchart sets up its own.
 
 #include <fcntl.h>
@@ -39,7 +40,9 @@ bool Save(const char* name, const unsigned char* buffer, size_t size) {
         if (n <= 0) return false;
         done += static_cast<size_t>(n);
     }
-    return fdatasync(fd) == 0 && close(fd) == 0 && rename(hidden.c_str(), name) == 0;
+    if (fdatasync(fd) != 0 || close(fd) != 0 || rename(hidden.c_str(), name) != 0) return false;
+    const int folder = open("..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return folder >= 0 && fdatasync(folder) == 0 && close(folder) == 0;
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 # everything is there.
 set -euo pipefail
 
-# fonts-dejavu-core holds DejaVu Sans, the face fontconfig picks on a plain
-# Debian system.
-packages=(g++ cmake ninja-build pkg-config libfreetype-dev libfontconfig-dev fonts-dejavu-core "$@")
+# libacl1-dev has the access lists' calls; fonts-dejavu-core holds DejaVu
+# Sans, the face fontconfig picks on a plain Debian system.
+packages=(g++ cmake ninja-build pkg-config libfreetype-dev libfontconfig-dev libacl1-dev fonts-dejavu-core "$@")
 
 missing=()
 for p in "${packages[@]}"; do

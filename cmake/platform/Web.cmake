@@ -1,11 +1,11 @@
 # The browser: built with Emscripten (scripts/build-web.sh). The program
 # becomes a module that the page's worker starts over Emscripten's file system
 # in memory; the tests run under Node on the host's files. The system layer is
-# the portable POSIX one; the text is FreeType, built from Debian's source,
+# the portable POSIX one, without access lists; the text is FreeType, built from Debian's source,
 # with the faces that the page carries. The platform-neutral tests only: the
 # program is no process to start here, and its whole runs are the page's own
 # tests (tests/web). Emscripten's long double is no x87 one.
-set(PINCHART_OS_PARTS posix)
+set(PINCHART_OS_PARTS posix web)
 set(PINCHART_TEXT_BACKEND freetype)
 set(PINCHART_FACE_CHOICE given)
 set(PINCHART_TEST_SUPPORT posix)

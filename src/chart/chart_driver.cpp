@@ -34,8 +34,6 @@ void MakeChart(ChartVariant variant) {
     picture->SaveToFile(ChartFileOf(variant));
 }
 
-void Report(const Exception& failure) { WriteStandardOutput(FailureLine(failure)); }
-
 }  // namespace
 
 std::string CaptionOf(ChartVariant variant) {
@@ -64,12 +62,20 @@ void RunCharts() {
     }
     try {
         for (auto variant : {ChartVariant::VVC, ChartVariant::MPI}) MakeChart(variant);
+    } catch (const std::exception&) {
+        WriteStandardOutput(CurrentFailureLine());
+    }
+}
+
+std::string CurrentFailureLine() {
+    try {
+        throw;
     } catch (const Exception& e) {
-        Report(e);
+        return FailureLine(e);
     } catch (const std::bad_alloc&) {
-        Report(EOutOfMemory());
+        return FailureLine(EOutOfMemory());
     } catch (const std::exception& e) {
-        Report(Exception("Exception", e.what()));
+        return FailureLine(Exception("Exception", e.what()));
     }
 }
 

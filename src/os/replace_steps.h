@@ -38,6 +38,9 @@ void Carry(ReplaceTarget& target);
 // the old file (a new chart may simply take the name); refuses a folder or
 // other non-regular file that appeared there. Call with the signals held.
 void Name(ReplaceTarget& target);
+// Forces the folder's new entry for the file to the device, once it is in
+// place; throws EWriteError.
+void FlushFolder(ReplaceTarget& target);
 // Removes the new file, complete or not. Call with the signals held.
 void Discard(ReplaceTarget& target) noexcept;
 

@@ -52,6 +52,8 @@ void ReplacementFile::Commit() {
         s.placed = true;
     }
     s.held.reset();
+    // Only then does the name survive a power cut; a failure leaves the new file in place.
+    FlushFolder(*s.target);
 }
 
 }  // namespace pinchart

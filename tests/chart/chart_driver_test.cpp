@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "base/errors.h"
 #include "canvas/bitmap.h"
 #include "support/picture_support.h"
@@ -22,6 +28,31 @@ TEST(ChartDriver, NamesEachVariantsCaptionAndFile) {
     EXPECT_EQ(ChartFileOf(ChartVariant::MPI), std::filesystem::path("../Tarvelin EU2 MPI.bmp"));
     EXPECT_EQ(FailureLine(EReadError()), "EReadError: Stream read error\r\n");
     EXPECT_EQ(FailureLine(EOutOfMemory()), "EOutOfMemory: Out of memory\r\n");
+}
+
+// What a pass may throw, as the line the run ends with: the program's own
+// failures as they are, the runtime's running out of memory as EOutOfMemory,
+// anything else of the standard library's under the class "Exception".
+TEST(ChartDriver, EveryFailureAPassCanThrowBecomesItsLine) {
+    struct Case {
+        std::function<void()> fail;
+        std::string line;
+    };
+    const std::vector<Case> cases{
+        {[] { throw EReadError(); }, "EReadError: Stream read error\r\n"},
+        {[] { throw std::bad_alloc(); }, "EOutOfMemory: Out of memory\r\n"},
+        {[] { throw std::bad_array_new_length(); }, "EOutOfMemory: Out of memory\r\n"},
+        {[] { throw std::length_error("vector"); }, "Exception: vector\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        try {
+            c.fail();
+            ADD_FAILURE() << "nothing thrown";
+        } catch (const std::exception&) {
+            EXPECT_EQ(CurrentFailureLine(), c.line);
+        }
+    }
 }
 
 // The caption's white cell starts at x 20 and ends 20 px above the bottom

@@ -212,6 +212,18 @@ void Name(ReplaceTarget& target) {
     target.file.Close();
 }
 
+void FlushFolder(ReplaceTarget& target) {
+    // The rename is an entry of the folder: flushing the folder puts it on the device. A user who may not open
+    // the folder for writing, or a file system that cannot flush one, leaves it to the system.
+    const std::wstring folder = target.destination.substr(0, target.destination.find_last_of(L"\\/"));
+    const UniqueHandle handle(CreateFileW(folder.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    const auto left = [](DWORD error) { return error == ERROR_ACCESS_DENIED || error == ERROR_INVALID_FUNCTION; };
+    if (!handle.valid() && left(GetLastError())) return;
+    if (!handle.valid() || (!FlushFileBuffers(handle.get()) && !left(GetLastError()))) throw EWriteError();
+}
+
 void Discard(ReplaceTarget& target) noexcept {
     if (!target.file.valid()) return;
     const bool marked = SetDeleteOnClose(target.file.get(), true);

@@ -30,8 +30,6 @@ namespace {
 
 // Height 0: em 12 px, a 14-px cell in DejaVu Sans, near the classic 16-px default cell.
 constexpr std::int64_t kDefaultPixelsPerEm = 12;
-// Past this many bytes of rendered glyphs the cache starts again.
-constexpr std::size_t kGlyphCacheBytes = std::size_t{16} << 20;
 constexpr std::int64_t kMaxTextWidth = std::numeric_limits<std::int32_t>::max();
 std::int32_t ClampWidth(std::int64_t value) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, -kMaxTextWidth, kMaxTextWidth));
@@ -54,7 +52,6 @@ struct FontEngine::Impl {
     std::map<std::pair<std::string, int>, FaceFile> files;
     std::map<MatchKey, FaceMatch> matches;
     std::map<FontKey, SizedFont> fonts;
-    std::size_t glyph_bytes = 0;
     FontRequest last_request;
     SizedFont* last_font = nullptr;
 
@@ -63,7 +60,6 @@ struct FontEngine::Impl {
     const FaceMatch& Match(const FontRequest& request);
     FaceFile& Open(const std::string& path, int index, std::string_view family);
     const CachedGlyph& Glyph(SizedFont& font, char32_t code);
-    void TrimGlyphCache();
 };
 
 SizedFont& FontEngine::Impl::Font(const FontRequest& request) {
@@ -142,16 +138,7 @@ FaceFile& FontEngine::Impl::Open(const std::string& path, int index, std::string
 const CachedGlyph& FontEngine::Impl::Glyph(SizedFont& font, char32_t code) {
     const FT_UInt index = FT_Get_Char_Index(font.file->face.get(), code);
     if (const auto found = font.glyphs.find(index); found != font.glyphs.end()) return found->second;
-    CachedGlyph glyph = RenderGlyph(font, index);
-    glyph_bytes += sizeof(CachedGlyph) + glyph.coverage.size();
-    return font.glyphs.emplace(index, std::move(glyph)).first->second;
-}
-
-// Called only as a call begins, so that a layout's glyphs stay valid until the next call.
-void FontEngine::Impl::TrimGlyphCache() {
-    if (glyph_bytes <= kGlyphCacheBytes) return;
-    for (auto& [key, font] : fonts) font.glyphs.clear();
-    glyph_bytes = 0;
+    return font.glyphs.emplace(index, RenderGlyph(font, index)).first->second;
 }
 
 FontEngine::FontEngine() : impl_(std::make_unique<Impl>()) {}
@@ -161,7 +148,6 @@ FontEngine::~FontEngine() = default;
 FontMetrics FontEngine::Metrics(const FontRequest& font) { return impl_->Font(font).metrics; }
 
 std::int32_t FontEngine::TextWidth(const FontRequest& font, std::string_view utf8) {
-    impl_->TrimGlyphCache();
     SizedFont& sized = impl_->Font(font);
     std::int64_t width = 0;
     for (std::size_t pos = 0; pos < utf8.size();) {
@@ -172,7 +158,6 @@ std::int32_t FontEngine::TextWidth(const FontRequest& font, std::string_view utf
 
 TextLayout FreeTypeLayout(const FontRequest& font, std::string_view utf8) {
     FontEngine::Impl& engine = FontEngine::Instance().System();
-    engine.TrimGlyphCache();
     SizedFont& sized = engine.Font(font);
     TextLayout layout;
     std::int64_t pen = 0;

@@ -1,19 +1,14 @@
-// Whole runs of the built program with a fault part-way through: the base
-// picture vanishing or turning invalid between the passes, a full disk or a
-// file-size limit during a save, no inode left for a chart, standard output
-// gone on a failing run, a flush that fails, a folder or FIFO that comes to
-// a chart's name while it is saved.
-// Each run must end with exactly its failure line and exit status 0, leave no
-// partial chart or temporary file, and keep every chart it did not complete.
+// Whole runs with a fault part-way through that only Linux can arrange or
+// see: a full disk or no inode left on a small tmpfs mounted for the test, and
+// a folder, FIFO, link or socket planted in the last moment before the
+// rename, which the names' exchange refuses.
 
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,46 +16,25 @@
 #include <string>
 #include <vector>
 
-#include "support/picture_support.h"
-#include "support/program_run.h"
+#include "fault_run.h"
 
 namespace pinchart {
 namespace {
 
 namespace fs = std::filesystem;
-using test::ReadFile;
+using test::BasePicture;
+using test::CleanCharts;
+using test::kBothChartsAndWork;
+using test::kEarlierMpi;
+using test::kEarlierVvc;
+using test::kMpiName;
+using test::kVvcName;
+using test::kWriteError;
 using test::RunOptions;
 using test::RunProgram;
 using test::RunResult;
 using test::Stdout;
 using test::WriteFile;
-
-using test::kMpiName;
-using test::kVvcName;
-using test::kEarlierMpi;
-using test::kEarlierVvc;
-const std::string kWriteError = "EWriteError: Stream write error\r\n";
-const std::vector<std::string> kBothChartsAndWork{kMpiName, kVvcName, "work"};
-
-std::string BasePicture() { return test::PlainBaseFile(); }
-
-// The two charts of a run without faults, made once.
-struct Charts {
-    std::string vvc, mpi;
-};
-
-const Charts& CleanCharts() {
-    static const Charts charts = [] {
-        const test::ScratchDir scratch;
-        const fs::path& top = scratch.path();
-        fs::create_directory(top / "work");
-        WriteFile(top / "work" / "Tarvelin.bmp", BasePicture());
-        const RunResult run = RunProgram(top / "work");
-        EXPECT_EQ(run.out, "");
-        return Charts{ReadFile(top / kVvcName), ReadFile(top / kMpiName)};
-    }();
-    return charts;
-}
 
 // A mount point as /proc/self/mountinfo spells it, with its octal escapes undone.
 std::string Unescape(const std::string& field) {
@@ -97,11 +71,9 @@ std::uintmax_t Pages(std::uintmax_t bytes) {
     return (bytes + page - 1) / page;
 }
 
-// A top folder with the working folder "work" inside it, where the program
-// runs; the charts land in the top folder, which may be a small tmpfs.
-class FaultRun : public ::testing::Test {
+// The top folder may be a small tmpfs.
+class FaultRun : public test::FaultRunBase {
 protected:
-    void SetUp() override { ASSERT_FALSE(CleanCharts().vvc.empty()); }
     void TearDown() override {
         if (mounted_) umount2(top_.c_str(), MNT_DETACH);
     }
@@ -133,77 +105,8 @@ protected:
 
     void ExpectFullDisk(std::uintmax_t pages, bool vvc_completes);
 
-    // The working folder with the base picture, and charts of an earlier run.
-    void Populate() {
-        fs::create_directories(top_ / "work");
-        WriteFile(Base(), BasePicture());
-        WriteFile(top_ / kVvcName, kEarlierVvc);
-        WriteFile(top_ / kMpiName, kEarlierMpi);
-    }
-
-    // A run with the shim's fault, or a plain one when `fault` and `more` are
-    // empty; `more` sets the shim's other variables.
-    RunResult Run(const std::string& fault, Stdout out = Stdout::Captured,
-                  const std::vector<std::pair<std::string, std::string>>& more = {}) {
-        RunOptions options;
-        options.out = out;
-        if (fault.empty() && more.empty()) return RunProgram(top_ / "work", options);
-        // A sanitizer runtime wants to be first in the library list; the shim is.
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        options.environment = {
-            {"LD_PRELOAD", PINCHART_FAULT_SHIM},
-            {"PINCHART_FAULT", fault},
-            {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"},
-        };
-        options.environment.insert(options.environment.end(), more.begin(), more.end());
-        return RunProgram(top_ / "work", options);
-    }
-
-    fs::path Base() const { return top_ / "work" / "Tarvelin.bmp"; }
-    std::string Vvc() const { return ReadFile(top_ / kVvcName); }
-    std::string Mpi() const { return ReadFile(top_ / kMpiName); }
-    std::vector<std::string> TopFiles() const { return test::FileNames(top_); }
-
-    test::ScratchDir scratch_;
-    fs::path top_ = scratch_.path();
     bool mounted_ = false;
 };
-
-TEST_F(FaultRun, BaseChangedBetweenThePassesFailsOnlyTheMpiPass) {
-    struct Case {
-        std::string fault;
-        std::string line;
-    };
-    const std::vector<Case> cases{
-        {"remove:Tarvelin.bmp",
-         "EFOpenError: Cannot open file \"" + Base().string() + "\". No such file or directory\r\n"},
-        {"replace:Tarvelin.bmp", "EInvalidGraphic: Bitmap image is not valid\r\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.fault);
-        Populate();
-        const RunResult run = Run(c.fault);
-        EXPECT_EQ(run.signal, 0);
-        EXPECT_EQ(run.exit_status, 0);
-        EXPECT_EQ(run.out, c.line);
-        EXPECT_EQ(Vvc(), CleanCharts().vvc);
-        EXPECT_EQ(Mpi(), kEarlierMpi);
-        EXPECT_EQ(TopFiles(), kBothChartsAndWork);
-    }
-}
-
-TEST_F(FaultRun, FileSizeLimitDuringTheMpiSaveKeepsTheEarlierMpiChart) {
-    Populate();
-    // Far below the chart's size; SIGXFSZ must not end the run.
-    const RunResult run = Run("fsize:100000");
-    EXPECT_EQ(run.signal, 0);
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run.out, kWriteError);
-    EXPECT_EQ(Vvc(), CleanCharts().vvc);
-    EXPECT_EQ(Mpi(), kEarlierMpi);
-    EXPECT_EQ(TopFiles(), kBothChartsAndWork);
-}
-
 // A run on a tmpfs of `pages` pages whose save runs out of space: the VVC save
 // when it was not to complete, else the MPI save.
 void FaultRun::ExpectFullDisk(std::uintmax_t pages, bool vvc_completes) {
@@ -247,78 +150,41 @@ TEST_F(FaultRun, NoInodeLeftIsRefusedBeforeWriting) {
     EXPECT_EQ(TopFiles(), kBothChartsAndWork);
 }
 
-// The data that cannot be forced to the device never takes a chart's name,
-// and a rename that fails leaves the earlier chart under it; neither leaves
-// a hidden file.
-TEST_F(FaultRun, FailingFlushOrRenameKeepsBothEarlierCharts) {
-    const std::string rename_error =
-        "EFCreateError: Cannot create file \"" + (top_ / kVvcName).string() + "\". Input/output error\r\n";
-    for (const auto& [call, line] : {std::pair{"fdatasync", kWriteError}, std::pair{"rename", rename_error}}) {
-        for (const bool unnamed_files : {true, false}) {
-            SCOPED_TRACE(std::string(call) + (unnamed_files ? ", unnamed files" : ", without unnamed files"));
-            Populate();
-            std::vector<std::pair<std::string, std::string>> more{{"PINCHART_FAIL", call}};
-            if (!unnamed_files) more.emplace_back("PINCHART_NO_TMPFILE", "1");
-            const RunResult run = Run("", Stdout::Captured, more);
-            EXPECT_EQ(run.signal, 0);
-            EXPECT_EQ(run.out, line);
-            EXPECT_EQ(Vvc(), kEarlierVvc);
-            EXPECT_EQ(Mpi(), kEarlierMpi);
-            EXPECT_EQ(TopFiles(), kBothChartsAndWork);
-        }
-    }
-}
 
-// A folder (with a file in it) or a FIFO that comes to the VVC chart's name
-// while the chart is flushed stays there as it came: the run gives the
-// reason an overwrite would, and leaves no hidden file.
-TEST_F(FaultRun, NonRegularFileThatComesToAChartsNameStaysWhole) {
-    struct Case {
-        std::string what;
-        bool earlier;  // an earlier chart was there, and goes when the folder comes
-        bool unnamed_files;
-    };
-    const std::vector<Case> cases{
-        {"mkdir", true, true}, {"mkdir", true, false},  {"mkdir", false, true},
-        {"mkdir", false, false}, {"mkfifo", true, true}, {"mkfifo", false, false},
-    };
+
+// The same, planted in the last moment before the rename (or the link of a
+// new chart), after every look the save takes: what came stays, with the
+// reason an overwrite would give, and no hidden file is left.
+TEST_F(FaultRun, NonRegularFileThatComesJustBeforeTheRenameStaysWhole) {
     const fs::path vvc = top_ / kVvcName;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what + (c.earlier ? ", over an earlier chart" : ", a new chart") +
-                     (c.unnamed_files ? "" : ", without unnamed files"));
-        fs::remove_all(top_);
-        fs::create_directories(top_ / "work");
-        WriteFile(Base(), BasePicture());
-        if (c.earlier) WriteFile(vvc, kEarlierVvc);
-        std::vector<std::pair<std::string, std::string>> more{{"PINCHART_FAULT_AT", "flush"}};
-        if (!c.unnamed_files) more.emplace_back("PINCHART_NO_TMPFILE", "1");
-        const RunResult run = Run(c.what + ":" + vvc.string(), Stdout::Captured, more);
-        EXPECT_EQ(run.signal, 0);
-        const std::string reason = c.what == "mkdir" ? "Is a directory" : "No such device or address";
-        EXPECT_EQ(run.out, "EFCreateError: Cannot create file \"" + vvc.string() + "\". " + reason + "\r\n");
-        if (c.what == "mkdir") {
-            EXPECT_TRUE(fs::is_directory(vvc));
-            EXPECT_EQ(test::FileNames(vvc), std::vector<std::string>{"inside"});
-        } else {
-            EXPECT_TRUE(fs::is_fifo(vvc));
+    for (const std::string what : {"mkfifo", "symlink", "socket", "mkdir"}) {
+        for (const bool earlier : {true, false}) {
+            for (const bool unnamed_files : {true, false}) {
+                SCOPED_TRACE(what + (earlier ? ", over an earlier chart" : ", a new chart") +
+                             (unnamed_files ? "" : ", without unnamed files"));
+                fs::remove_all(top_);
+                fs::create_directories(top_ / "work");
+                WriteFile(Base(), BasePicture());
+                if (earlier) WriteFile(vvc, kEarlierVvc);
+                std::vector<std::pair<std::string, std::string>> more{{"PINCHART_FAULT_AT", "rename"}};
+                if (!unnamed_files) more.emplace_back("PINCHART_NO_TMPFILE", "1");
+                const RunResult run = Run(what + ":" + vvc.string(), Stdout::Captured, more);
+                EXPECT_EQ(run.signal, 0);
+                const std::string reason = what == "mkdir" ? "Is a directory" : "No such device or address";
+                EXPECT_EQ(run.out, "EFCreateError: Cannot create file \"" + vvc.string() + "\". " + reason + "\r\n");
+                const fs::file_status status = fs::symlink_status(vvc);
+                const fs::file_type type = what == "mkfifo"    ? fs::file_type::fifo
+                                           : what == "symlink" ? fs::file_type::symlink
+                                           : what == "socket"  ? fs::file_type::socket
+                                                               : fs::file_type::directory;
+                EXPECT_EQ(status.type(), type);
+                EXPECT_EQ(TopFiles(), (std::vector<std::string>{kVvcName, "work"}));
+            }
         }
-        EXPECT_EQ(TopFiles(), (std::vector<std::string>{kVvcName, "work"}));
     }
 }
 
-TEST_F(FaultRun, FailingMpiPassWithoutStandardOutputStillEndsCleanly) {
-    for (const Stdout out : {Stdout::Closed, Stdout::BrokenPipe}) {
-        SCOPED_TRACE(out == Stdout::Closed ? "closed" : "broken pipe");
-        Populate();
-        const RunResult run = Run("remove:Tarvelin.bmp", out);
-        EXPECT_EQ(run.signal, 0);
-        EXPECT_EQ(run.exit_status, 0);
-        EXPECT_EQ(Vvc(), CleanCharts().vvc);
-        EXPECT_EQ(Mpi(), kEarlierMpi);
-        EXPECT_FALSE(fs::exists(Base()));
-        EXPECT_EQ(TopFiles(), kBothChartsAndWork);
-    }
-}
+
 
 }  // namespace
 }  // namespace pinchart

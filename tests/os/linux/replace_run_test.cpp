@@ -17,12 +17,14 @@
 #include <functional>
 #include <iostream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "lease_holder.h"
-#include "support/file_attributes.h"
+#include "outsider.h"
+#include "file_attributes.h"
 #include "support/picture_support.h"
 #include "support/program_run.h"
 
@@ -498,6 +500,43 @@ TEST_F(ReplaceRun, CarryingThatFailsLeavesTheChartNoWider) {
         EXPECT_EQ(AttributeOf(Vvc(), kAccessList), c.list ? list : std::nullopt);
         EXPECT_EQ(TopFiles(), (std::vector<std::string>{kMpiName, kVvcName, "work"}));
     }
+}
+
+// A folder whose default list lets `nobody` read, an old chart whose list
+// shuts `nobody` out through its group (the owning group may read), and neither list can be set or taken off the new file:
+// the run still succeeds, and `nobody` reads no file of the folder at any
+// moment (the save waits at each step), the new chart included.
+TEST_F(ReplaceRun, ListsThatCannotBeSetOrTakenOffLeaveTheChartNoWider) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to run another user beside";
+    const std::vector<E> folder_default{{test::kAclOwner, 7}, {test::kAclUser, 7, kNobody}, {test::kAclGroupObj, 5},
+                                        {test::kAclMask, 7}, {test::kAclOther, 5}};
+    const std::vector<E> shut_out{{test::kAclOwner, 6}, {test::kAclGroupObj, 4}, {test::kAclGroup, 0, kNobody},
+                                  {test::kAclMask, 4}, {test::kAclOther, 4}};
+    try {
+        for (const fs::path& chart : {Vvc(), Mpi()}) EarlierWithList(chart, 0644, shut_out);
+        SetAttribute(top_, "system.posix_acl_default", AccessListBytes(folder_default));
+    } catch (const test::SkipCase& skip) {
+        GTEST_SKIP() << skip.why;
+    }
+    ASSERT_FALSE(test::ReadableBy(kNobody, Vvc()));
+    RunOptions options;
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    options.environment = {
+        {"LD_PRELOAD", PINCHART_FAULT_SHIM},
+        {"PINCHART_FAIL", "fsetxattr,fremovexattr"},
+        {"PINCHART_HOLD_MS", "20"},
+        {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"},
+    };
+    std::set<std::string> read;
+    {
+        test::Outsider outsider(kNobody, top_);
+        EXPECT_EQ(RunProgram(work_, options).out, "");
+        read = outsider.Stop();
+    }
+    EXPECT_EQ(read, std::set<std::string>{}) << "nobody read these";
+    EXPECT_TRUE(IsChart(ReadFile(Vvc())));
+    EXPECT_FALSE(test::ReadableBy(kNobody, Vvc()));
+    EXPECT_FALSE(test::ReadableBy(kNobody, Mpi()));
 }
 
 TEST_F(ReplaceRun, NewChartsTakeTheUmask) {

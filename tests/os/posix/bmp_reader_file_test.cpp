@@ -2,12 +2,12 @@
 // give the system's reason; a folder or FIFO is refused without waiting, and
 // no descriptor is left open.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -50,9 +50,11 @@ TEST(BmpReaderTest, RefusesAFifoWithoutWaiting) {
               "EFOpenError: Cannot open file \"" + (dir / "Tarvelin.bmp").string() + "\". No such device");
 }
 
+// The descriptors open in this process, among the first 4096.
 std::size_t OpenDescriptors() {
-    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
-                                                  std::filesystem::directory_iterator()));
+    std::size_t open = 0;
+    for (int fd = 0; fd < 4096; ++fd) open += ::fcntl(fd, F_GETFD) != -1 ? 1U : 0U;
+    return open;
 }
 
 TEST(BmpReaderTest, ClosesTheFileAlsoWhenLoadingFails) {

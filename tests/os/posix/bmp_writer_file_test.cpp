@@ -1,4 +1,4 @@
-// The BMP writer on Linux files: a new chart's mode, the failure lines of a
+// The BMP writer on POSIX files: a new chart's mode, the failure lines of a
 // missing folder and of a folder in the chart's place, and an old chart that
 // survives a write cut short by a file-size limit.
 

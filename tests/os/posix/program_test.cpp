@@ -135,6 +135,23 @@ TEST_F(ProgramRun, ArgumentsAreIgnored) {
     EXPECT_EQ(ReadFile(Mpi()), mpi);
 }
 
+// A base picture over 4 MiB takes its pixels from the system's mapped memory
+// rather than the heap: its charts are drawn and saved the same, the caption
+// standing above the taller picture's bottom edge.
+TEST_F(ProgramRun, BaseOverFourMiBGivesChartsOfItsSizeDrawnAlike) {
+    const std::int32_t height = 1000;  // 1700 x 1000 at 24 bits: 5.1 MB of pixels
+    WriteFile(work_ / "Tarvelin.bmp", BasePicture(height));
+    ASSERT_GT(fs::file_size(work_ / "Tarvelin.bmp"), std::uintmax_t{4} << 20);
+    EXPECT_EQ(RunProgram(work_).out, "");
+    for (const fs::path& chart : {Vvc(), Mpi()}) {
+        EXPECT_EQ(fs::file_size(chart), fs::file_size(work_ / "Tarvelin.bmp"));
+        Dib dib = ReadBmpFile(chart);
+        EXPECT_EQ(dib.height, height);
+        EXPECT_EQ(ColorAt(dib, PinX(16), PinY(16)), chart == Vvc() ? clGray : clBlack);
+        EXPECT_EQ(ColorAt(dib, 20, height - 21), clWhite);  // the caption's cell
+    }
+}
+
 TEST_F(ProgramRun, TopDownBaseGivesTopDownCharts) {
     WriteFile(work_ / "Tarvelin.bmp", BasePicture(-520));
     EXPECT_EQ(RunProgram(work_).out, "");

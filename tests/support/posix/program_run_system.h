@@ -1,7 +1,7 @@
 #pragma once
-// Runs on Linux: fork and exec, optionally as another user, under a file-size
-// limit or other resource limits, with signals ignored or with variables
-// added to its environment.
+// Runs on any POSIX system: fork and exec, optionally as another user, under a
+// file-size limit or other resource limits, with signals ignored or with
+// variables added to its environment.
 
 #include <fcntl.h>
 #include <grp.h>
@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -39,13 +40,41 @@ struct RunOptions {
     std::vector<int> ignored_signals;  // ignored from the start, as a parent may leave them
 };
 
+// The terminating signals that only some systems have, and their real-time
+// signals, where they have them.
+inline const std::vector<int> kSystemSignals{
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+#ifdef SIGRTMIN
+inline int FirstRealTimeSignal() { return SIGRTMIN; }
+inline int LastRealTimeSignal() { return SIGRTMAX; }
+#else
+inline int FirstRealTimeSignal() { return 1; }
+inline int LastRealTimeSignal() { return 0; }
+#endif
+
 // Every signal whose default action ends the process but the faults and
 // SIGKILL: those a run holds back while a chart takes its name.
 inline std::vector<int> TerminatingSignals() {
     std::vector<int> signals{SIGHUP,  SIGINT,    SIGQUIT, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1, SIGUSR2,
-                             SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,  SIGPWR};
-    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) signals.push_back(sig);
+                             SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO};
+    signals.insert(signals.end(), kSystemSignals.begin(), kSystemSignals.end());
+    for (int sig = FirstRealTimeSignal(); sig <= LastRealTimeSignal(); ++sig) signals.push_back(sig);
     return signals;
+}
+
+// Closes every descriptor from `first` on, up to the process's limit (at
+// most 65536: a limit far above what the test process opens would cost
+// time for nothing).
+inline void CloseDescriptorsFrom(int first) {
+    rlimit limit{};
+    const rlim_t top = getrlimit(RLIMIT_NOFILE, &limit) == 0 ? std::min<rlim_t>(limit.rlim_cur, 65536) : 1024;
+    for (int fd = first; static_cast<rlim_t>(fd) < top; ++fd) close(fd);
 }
 
 // A copy of the program in a folder that every user can reach, for runs as
@@ -116,14 +145,14 @@ inline StartedProgram StartProgram(const std::filesystem::path& folder, const Ru
         }
         for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
         // Only the standard streams go over, so that a descriptor limit means the same in every run.
-        close_range(3, ~0U, 0);
+        CloseDescriptorsFrom(3);
         std::vector<char*> argv{const_cast<char*>("pinchart")};
         for (const std::string& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
         // Last, so that nothing here runs short under them.
         for (const auto& [resource, value] : options.limits) {
             const rlimit limit{value, value};
-            setrlimit(static_cast<__rlimit_resource_t>(resource), &limit);
+            setrlimit(static_cast<decltype(RLIMIT_NOFILE)>(resource), &limit);
         }
         execv(options.program.c_str(), argv.data());
         _exit(127);

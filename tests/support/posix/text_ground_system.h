@@ -1,5 +1,5 @@
 #pragma once
-// On Linux the text's ground is filled through the picture's own codec, so a
+// On POSIX systems the text's ground is filled through the picture's own codec, so a
 // test's own model of the format says what it stores.
 
 #include <cstdint>

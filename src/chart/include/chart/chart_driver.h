@@ -24,6 +24,10 @@ class Exception;
 
 // The line the one handler writes for a failure: class, ": ", message, CR LF.
 std::string FailureLine(const Exception& failure);
+// The same for the exception being handled, called only inside a handler of
+// std::exception: the runtime's running out of memory is EOutOfMemory, any
+// other exception of the standard library's the class "Exception".
+std::string CurrentFailureLine();
 
 // Makes both charts; on failure writes the failure line to standard output.
 // Never throws.

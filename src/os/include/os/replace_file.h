@@ -42,7 +42,8 @@ public:
     // file cannot be flushed or closed, EFCreateError when it cannot be put in
     // place (a folder or other file that is not a regular one came to the
     // destination's name: that stays as it is). On failure the destination
-    // is as it was and the new file is gone.
+    // is as it was and the new file is gone, except where the folder cannot
+    // be flushed once the file is in place (EWriteError, the new file named).
     void Commit();
 
     struct State;  // the steps' target and the events held
