@@ -28,7 +28,7 @@ selected() { case " ${stages[*]} " in *" $1 "*) return 0 ;; esac; return 1; }
 
 cat <<'END'
 Building and running the tests. Where they are missing, this first installs from Debian's
-packages what the program needs (g++, CMake, Ninja, FreeType, fontconfig, DejaVu fonts), what the
+packages what the program needs (g++, CMake, Ninja, FreeType, fontconfig, libacl, DejaVu fonts), what the
 tests need (GoogleTest, clang, two more font packages, groff, mandoc, man-db), for the Windows
 stage MinGW-w64, Wine and zip, and for the page Emscripten, Chromium, Node and FreeType's Debian
 source (adding Debian's source lists to apt's where it has none), then puppeteer-core from npm.
