@@ -62,10 +62,13 @@ rm -rf "$page"
 mkdir -p "$page"
 sed "s/@VERSION@/$version/" web/index.html >"$page/index.html"
 cp web/style.css "$page/"
+# The pin places, wires and captions, as the program itself has them, for
+# the page's modules to import as `pinchart-layout`.
+"$node" "$out/wasm/page_layout.js" >"$out/layout.json"
 # The page's modules as one classic script: a page opened from disk may load
 # no module.
 esbuild web/src/main.js --bundle --format=iife --target=es2020 --log-level=warning \
-    --outfile="$page/page.js"
+    --alias:pinchart-layout="$out/layout.json" --outfile="$page/page.js"
 "$node" web/bundle.js "$out/wasm/pinchart.js" "$out/wasm/pinchart.wasm" web/worker.js "$page/pinchart-engine.js" \
     "$faces/DejaVuSans.ttf" "$faces/DejaVuSans-Bold.ttf"
 cp LICENSE "$page/LICENSE.txt"

@@ -2,6 +2,7 @@
 // shows what comes back, both charts with their save links or the failure
 // line. A newer choice always replaces what an older one showed.
 import { startEngine } from './engine.js';
+import layout from './layout.js';
 
 const status = document.getElementById('status');
 const failure = document.getElementById('failure');
@@ -9,7 +10,7 @@ const charts = document.getElementById('charts');
 const chartList = document.getElementById('chart-list');
 const input = document.getElementById('picture');
 const drop = document.getElementById('drop');
-const captions = { 'Tarvelin EU2 VVC.bmp': 'EU3 to EU2 VVC', 'Tarvelin EU2 MPI.bmp': 'EU3 to EU2 MPI' };
+const captions = Object.fromEntries(layout.charts.map((c) => [c.file, c.caption]));
 let latest = 0;
 let urls = [];
 
