@@ -2,6 +2,7 @@
 // shows what comes back, both charts with their save links or the failure
 // line. A newer choice always replaces what an older one showed.
 import { startEngine } from './engine.js';
+import { registerServiceWorker } from './offline.js';
 
 const status = document.getElementById('status');
 const failure = document.getElementById('failure');
@@ -13,9 +14,22 @@ const captions = { 'Tarvelin EU2 VVC.bmp': 'EU3 to EU2 VVC', 'Tarvelin EU2 MPI.b
 let latest = 0;
 let urls = [];
 
-const engine = startEngine();
+// The engine loads after the page shows; the status tells how far it has come.
+let engineLoaded = false;
+const engine = startEngine({
+    onProgress({ loaded, total }) {
+        if (total > 0 && !engineLoaded && latest === 0) {
+            status.textContent = `Loading the program… ${Math.floor(100 * loaded / total)}%`;
+        }
+    },
+});
 engine.ready.then(() => {
-    status.textContent = 'Ready: choose a picture.';
+    engineLoaded = true;
+    if (latest === 0) status.textContent = 'Ready: choose a picture.';
+    registerServiceWorker();
+}, (error) => {
+    engineLoaded = true;
+    fail(error.message, 'The page cannot draw charts in this browser.');
 });
 
 function clear() {
@@ -50,10 +64,10 @@ function showCharts(list) {
     charts.hidden = false;
 }
 
-function fail(line) {
+function fail(line, why = 'No charts: the picture was refused.') {
     failure.textContent = line;
     failure.hidden = false;
-    status.textContent = 'No charts: the picture was refused.';
+    status.textContent = why;
 }
 
 // Takes the one picture of a choice or a drop; anything else gets its own line.
@@ -66,17 +80,16 @@ async function choose(files) {
         return;
     }
     const file = files[0];
-    status.textContent = `Drawing the charts from “${file.name}”…`;
-    let base;
+    status.textContent = engineLoaded ? `Drawing the charts from “${file.name}”…`
+                                        : `The program is still loading; then the charts from “${file.name}” follow…`;
+    let result;
     try {
-        base = await file.arrayBuffer();
+        result = await engine.draw(file);
     } catch (error) {
-        // A dropped folder, or a file moved or changed since it was chosen.
-        if (id === latest) fail(`“${file.name}” cannot be read (${error.name}): choose a BMP file, not a folder.`);
+        // The engine's own failure, never the picture's: its message names the cause.
+        if (id === latest) fail(error.message, 'No charts: the page could not draw them.');
         return;
     }
-    if (id !== latest) return;
-    const result = await engine.draw(base);
     if (id !== latest) return;  // a newer choice has replaced it
     if (result.line !== undefined) {
         fail(result.line);
