@@ -9,7 +9,9 @@ import { makeLegend, makeWireList } from './wires.js';
 import { makePinMap } from './pin-map.js';
 import { openViewer } from './viewer.js';
 import { pngOf } from './png-copy.js';
-import { loadSample, openAligner, pixelsOf } from './stand-ins.js';
+import { registerServiceWorker } from './offline.js';
+import { loadSample } from './sample.js';
+import { openAligner } from './stand-ins.js';
 
 const status = document.getElementById('status');
 const failure = document.getElementById('failure');
@@ -30,10 +32,23 @@ document.getElementById('legend').append(legend);
 const vvcOnly = layout.wires.filter((w) => !w.mpi).map((w) => w.pin);
 document.getElementById('vvc-only').textContent = `pins ${vvcOnly.slice(0, -1).join(', ')} and ${vvcOnly.at(-1)}`;
 
-const engine = startEngine();
+// The engine loads after the page shows; the status tells how far it has come.
+let engineLoaded = false;
+const engine = startEngine({
+    onProgress({ loaded, total }) {
+        if (total > 0 && !engineLoaded && latest === 0) {
+            status.textContent = `Loading the program… ${Math.floor(100 * loaded / total)}%`;
+        }
+    },
+});
 engine.ready.then(() => {
-    status.textContent = 'Ready: choose a picture, or try the sample.';
-}, (error) => fail(error.message, 'The page cannot make charts in this browser.'));
+    engineLoaded = true;
+    if (latest === 0) status.textContent = 'Ready: choose a picture, or try the sample.';
+    registerServiceWorker();
+}, (error) => {
+    engineLoaded = true;
+    fail(error.message, 'The page cannot draw charts in this browser.');
+});
 
 function clear() {
     for (const url of urls) URL.revokeObjectURL(url);
@@ -82,7 +97,7 @@ function pngButton(chart, id) {
         button.textContent = 'Making the PNG…';
         let png;
         try {
-            png = await pngOf(await pixelsOf(engine, chart.blob));
+            png = await pngOf(await engine.pixels(chart.blob));
         } catch {
             button.textContent = 'No PNG: this chart is too large for this browser. Save the BMP.';
             return;
@@ -161,15 +176,30 @@ function fail(line, statusText = 'No charts: the picture was refused.') {
     status.textContent = statusText;
 }
 
-// Draws both charts from `base` (its bytes, handed over to the engine).
-async function draw(base, id) {
-    const size = bmpSize(base);
+// The first bytes of `base` (a File, a Blob or an ArrayBuffer), enough for
+// a BMP's size; none where the browser cannot read it (the engine says why).
+async function headOf(base) {
+    if (base instanceof ArrayBuffer) return base.slice(0, 26);
+    try {
+        return await base.slice(0, 26).arrayBuffer();
+    } catch {
+        return new ArrayBuffer(0);
+    }
+}
+
+// Draws both charts from `base` (a File or an ArrayBuffer, handed over).
+async function draw(base, id, what) {
+    const size = bmpSize(await headOf(base));
+    if (id !== latest) return;
+    status.textContent = engineLoaded ? `Drawing the charts from ${what}…`
+                                      : `The program is still loading; then the charts from ${what} follow…`;
     let result;
     try {
         result = await engine.draw(base);
     } catch (error) {
+        // The engine's own failure, never the picture's: its message names the cause.
         if (!(error instanceof EngineError)) throw error;
-        if (id === latest) fail(error.message, 'No charts: the page could not run the program.');
+        if (id === latest) fail(error.message, 'No charts: the page could not draw them.');
         return;
     }
     if (id !== latest) return;  // a newer choice has replaced it
@@ -191,7 +221,9 @@ async function isPhoto(file) {
     }
 }
 
-// Takes the one picture of a choice or a drop; anything else gets its own line.
+// Takes the one picture of a choice or a drop; anything else gets its own
+// line. A picture that is no BMP but a photo the browser can show is lined
+// up on the pins first.
 async function choose(files) {
     if (files.length === 0) return;  // a drop of text or a cancelled choice
     const id = ++latest;
@@ -201,36 +233,29 @@ async function choose(files) {
         return;
     }
     const file = files[0];
-    status.textContent = `Drawing the charts from “${file.name}”…`;
-    let base;
-    try {
-        base = await file.arrayBuffer();
-    } catch (error) {
-        // A dropped folder, or a file moved or changed since it was chosen.
-        if (id === latest) fail(`“${file.name}” cannot be read (${error.name}): choose a BMP file, not a folder.`);
-        return;
-    }
+    const what = `“${file.name}”`;
+    const head = await headOf(file);
     if (id !== latest) return;
-    if (openAligner && bmpSize(base) === null && await isPhoto(file)) {
-        status.textContent = `Line “${file.name}” up on the pins.`;
+    if (openAligner && head.byteLength > 0 && bmpSize(head) === null && await isPhoto(file)) {
+        status.textContent = `Line ${what} up on the pins.`;
         aligner.hidden = false;
         const lined = await openAligner({ container: aligner, file, layout });
         aligner.hidden = true;
         if (id !== latest) return;
-        if (!lined) {
+        if (lined) {
+            await draw(lined, id, `${what}, lined up`);
+        } else {
             status.textContent = 'Ready: choose a picture, or try the sample.';
-            return;
         }
-        status.textContent = `Drawing the charts from “${file.name}”, lined up…`;
-        base = lined;
+        return;
     }
-    await draw(base, id);
+    await draw(file, id, what);
 }
 
 document.getElementById('sample').addEventListener('click', async () => {
     const id = ++latest;
     clear();
-    status.textContent = 'Drawing the charts from the sample picture…';
+    status.textContent = 'Loading the sample picture…';
     let base;
     try {
         base = await loadSample();
@@ -238,7 +263,7 @@ document.getElementById('sample').addEventListener('click', async () => {
         if (id === latest) fail(error.message, 'No charts: the sample could not be loaded.');
         return;
     }
-    if (id === latest) await draw(base, id);
+    if (id === latest) await draw(base, id, 'the sample picture');
 });
 document.getElementById('print').addEventListener('click', () => window.print());
 
