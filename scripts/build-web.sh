@@ -62,6 +62,7 @@ rm -rf "$page"
 mkdir -p "$page"
 sed "s/@VERSION@/$version/" web/index.html >"$page/index.html"
 cp web/style.css "$page/"
+cp web/src/align/align.css "$page/"  # page-align hook: the aligner links its own styles
 # The page's modules as one classic script: a page opened from disk may load
 # no module.
 esbuild web/src/main.js --bundle --format=iife --target=es2020 --log-level=warning \

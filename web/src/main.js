@@ -2,6 +2,7 @@
 // shows what comes back, both charts with their save links or the failure
 // line. A newer choice always replaces what an older one showed.
 import { startEngine } from './engine.js';
+import { baseLink, lineUpPhoto } from './align/pageHook.js';  // page-align hook
 
 const status = document.getElementById('status');
 const failure = document.getElementById('failure');
@@ -60,6 +61,20 @@ function fail(line) {
 async function choose(files) {
     if (files.length === 0) return;  // a drop of text or a cancelled choice
     const id = ++latest;
+    // page-align hook: a photo is lined up first, and Cancel leaves the page as it was.
+    let linedUp;
+    try {
+        linedUp = files.length === 1 ? await lineUpPhoto(files[0], { status, after: drop }) : undefined;
+    } catch (error) {
+        if (id === latest) {
+            clear();
+            fail(error.message);
+        }
+        return;
+    }
+    if (linedUp === null || id !== latest) return;
+    if (linedUp) files = [linedUp];
+    // End of the page-align hook.
     clear();
     if (files.length > 1) {
         fail(`${files.length} files were dropped: drop one picture at a time.`);
@@ -82,6 +97,10 @@ async function choose(files) {
         fail(result.line);
     } else {
         showCharts(result.charts);
+        if (linedUp) {  // page-align hook: the lined-up base, offered for the program on a desktop
+            urls.push(URL.createObjectURL(linedUp));
+            chartList.prepend(baseLink(urls.at(-1)));
+        }
         status.textContent = 'Done: both charts are ready to save.';
     }
 }
