@@ -2,7 +2,6 @@
 // shows what comes back, both charts with their save links or the failure
 // line. A newer choice always replaces what an older one showed.
 import { startEngine } from './engine.js';
-import { registerServiceWorker } from './offline.js';
 
 const status = document.getElementById('status');
 const failure = document.getElementById('failure');
@@ -26,7 +25,6 @@ const engine = startEngine({
 engine.ready.then(() => {
     engineLoaded = true;
     if (latest === 0) status.textContent = 'Ready: choose a picture.';
-    registerServiceWorker();
 }, (error) => {
     engineLoaded = true;
     fail(error.message, 'The page cannot draw charts in this browser.');
