@@ -9,7 +9,6 @@ import { makeLegend, makeWireList } from './wires.js';
 import { makePinMap } from './pin-map.js';
 import { openViewer } from './viewer.js';
 import { pngOf } from './png-copy.js';
-import { registerServiceWorker } from './offline.js';
 import { loadSample } from './sample.js';
 import { openAligner } from './align/aligner.js';
 import { baseLink, lineUpPhoto } from './align/pageHook.js';
@@ -44,7 +43,6 @@ const engine = startEngine({
 engine.ready.then(() => {
     engineLoaded = true;
     if (latest === 0) status.textContent = 'Ready: choose a picture, or try the sample.';
-    registerServiceWorker();
 }, (error) => {
     engineLoaded = true;
     fail(error.message, 'The page cannot draw charts in this browser.');
