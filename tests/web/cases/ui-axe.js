@@ -4,9 +4,8 @@
 // every focus ring is at least 3:1 against what it sits on.
 'use strict';
 const assert = require('assert');
-const driver = require('../page_driver.js');
 const { writePng } = require('../ui_images.js');
-const { openAt, axeViolations, bmp24 } = require('../ui_page.js');
+const { openAt, shownCharts, axeViolations, dropFile, bmp24 } = require('../ui_page.js');
 
 // Tabs through the page (or the open dialog) once round and returns each
 // focused control whose ring is thinner than 2 px or under 3:1 against the
@@ -48,26 +47,30 @@ async function weakRings(page) {
 }
 
 module.exports = async function run(t) {
-    const odd = t.scratchFile('ui-axe-odd.bmp', bmp24(800, 300));
-    const notPicture = t.scratchFile('ui-axe-not-a-picture.bmp', 'This is not a picture.\n');
-    const photo = t.scratchFile('ui-axe-photo.png', writePng(400, 300, [120, 130, 140]));
     for (const scheme of ['light', 'dark']) {
         const page = await openAt(t, { width: 390, scheme });
         if (!page) continue;
         const states = [
             ['idle', async () => {}],
-            ['charts shown', () => driver.choose(page, t.sample)],
+            ['charts shown', async () => {
+                await page.click('#sample');
+                await shownCharts(page);
+            }],
             ['the viewer open', async () => {
                 await page.click('.open-chart');
                 await page.waitForFunction(() => document.activeElement.id === 'viewer-stage');
             }],
             ['another size\'s warning', async () => {
                 await page.keyboard.press('Escape');
-                await driver.choose(page, odd);
+                await dropFile(page, 'odd.bmp', bmp24(800, 300));
+                await page.waitForSelector('#size-warning:not([hidden])');
             }],
-            ['a failure with its advice', () => driver.choose(page, notPicture)],
+            ['a failure with its advice', async () => {
+                await dropFile(page, 'not-a-picture.bmp', 'This is not a picture.\n');
+                await page.waitForSelector('#advice:not([hidden])');
+            }],
             ['the aligner open', async () => {
-                await (await page.$('#picture')).uploadFile(photo);
+                await dropFile(page, 'photo.png', writePng(400, 300, [120, 130, 140]));
                 await page.waitForSelector('.aligner canvas');
             }],
         ];
