@@ -93,8 +93,8 @@ export async function openAligner({ container, file, layout, signal }) {
                                        'aria-label': 'Your photo under the pin places',
                                        'aria-describedby': `${id}-keys` });
     const use = element('button', { type: 'button', className: 'aligner-use' }, 'Use this picture');
-    const reset = element('button', { type: 'button' }, 'Reset');
-    const cancel = element('button', { type: 'button' }, 'Cancel');
+    const reset = element('button', { type: 'button', className: 'aligner-reset' }, 'Reset');
+    const cancel = element('button', { type: 'button', className: 'aligner-cancel' }, 'Cancel');
     const section = element('section', { className: 'aligner', 'aria-labelledby': heading.id },
         heading,
         element('p', {}, `The rings are the ${layout.pins.length} pin places of the ${layout.width} x `,
@@ -325,6 +325,7 @@ export async function openAligner({ container, file, layout, signal }) {
             }));
         });
         container.append(section);
+        fitView();
         resized.observe(canvas);
         sayNext();
         heading.focus();
