@@ -2,7 +2,7 @@
 // shows what comes back, both charts with their save links or the failure
 // line. A newer choice always replaces what an older one showed.
 import { startEngine } from './engine.js';
-import { baseLink, lineUpPhoto } from './align/pageHook.js';  // page-align hook
+import { baseLink, lineUpPhoto, namedAsPhoto } from './align/pageHook.js';  // page-align hook
 
 const status = document.getElementById('status');
 const failure = document.getElementById('failure');
@@ -62,6 +62,8 @@ async function choose(files) {
     if (files.length === 0) return;  // a drop of text or a cancelled choice
     const id = ++latest;
     // page-align hook: a photo is lined up first, and Cancel leaves the page as it was.
+    files = [...files];  // the input's own list empties once the choice is taken
+    if (files.length !== 1 || !namedAsPhoto(files[0])) clear();  // what shows is replaced at once
     let linedUp;
     try {
         linedUp = files.length === 1 ? await lineUpPhoto(files[0], { status, after: drop }) : undefined;

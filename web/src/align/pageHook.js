@@ -7,6 +7,12 @@ import layout from './layoutFixture.json';
 
 let open = null;  // the aligner shown, which a newer choice closes
 
+// Whether the browser takes `file` for a photo by its name: the page then
+// keeps what it shows until the photo is lined up, and a Cancel leaves it so.
+export function namedAsPhoto(file) {
+    return /^image\/(jpeg|png|webp|gif)$/.test(file.type);
+}
+
 // Resolves to undefined when `file` is no photo (the page goes on as before),
 // to null when the user cancels, or to the lined-up base as a File named
 // Tarvelin.bmp. Rejects with an AlignError when the browser cannot open it.
