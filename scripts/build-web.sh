@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the page: build-web/pinchart-web/index.html, which carries the
-# program as WebAssembly, its faces and their licence, and
+# Builds the page: build-web/pinchart-web/, index.html and the files it uses:
+# the program as WebAssembly, its faces (cut down to the charts' glyphs) and
+# their licence, the sample, the icons and the service worker; and
 # build-web/pinchart-<version>-web.zip of that folder, the same bytes from the
 # same commit. Installs what it needs first. With --tests, also builds the
 # platform-neutral tests for Node.
@@ -60,17 +61,31 @@ page="$out/pinchart-web"
 faces=/usr/share/fonts/truetype/dejavu
 rm -rf "$page"
 mkdir -p "$page"
-sed "s/@VERSION@/$version/" web/index.html >"$page/index.html"
-cp web/style.css "$page/"
-cp web/src/align/align.css "$page/"  # page-align hook: the aligner links its own styles
-# The page's modules as one classic script: a page opened from disk may load
-# no module.
-esbuild web/src/main.js --bundle --format=iife --target=es2020 --log-level=warning \
-    --outfile="$page/page.js"
-"$node" web/bundle.js "$out/wasm/pinchart.js" "$out/wasm/pinchart.wasm" web/worker.js "$page/pinchart-engine.js" \
-    "$faces/DejaVuSans.ttf" "$faces/DejaVuSans-Bold.ttf"
+cp web/style.css web/manifest.webmanifest "$out/wasm/pinchart.wasm" "$page/"
+cat web/src/align/align.css >>"$page/style.css"  # the aligner's styles join the page's
+# The faces cut down to the glyphs that the charts can draw: the digits of the
+# pin numbers, the letters of the colour codes, the captions and the letter
+# that the caption's height is measured on; every kept glyph keeps its
+# outline, metrics and hinting, so that the charts are drawn as from the
+# whole faces.
+chart_text='0123456789 BGKNOPRSUWY EU3 to EU2 VVC MPI X'
+for face in DejaVuSans.ttf DejaVuSans-Bold.ttf; do
+    pyftsubset "$faces/$face" --text="$chart_text" --output-file="$page/$face" --glyph-names --hinting \
+        --layout-features='*' --notdef-glyph --notdef-outline --name-IDs='*' --name-languages='*' \
+        --name-legacy --legacy-kern --no-prune-unicode-ranges --drop-tables= 2>"$out/subset.log" \
+        || { cat "$out/subset.log"; exit 1; }
+done
+gzip -9n <sample/Tarvelin.bmp >"$page/sample.bmp.gz"
+"$node" web/icons.js "$page"
+# The worker, the carried scripts for a page opened from disk, page.js (the
+# page's modules as one classic script: a page opened from disk may load no
+# module), index.html and the service worker.
 cp LICENSE "$page/LICENSE.txt"
 cp /usr/share/doc/fonts-dejavu-core/copyright "$page/LICENSE-DejaVu.txt"
+# The pin places, wires and captions, as the program itself has them, for
+# the page's modules to import as `pinchart-layout`.
+"$node" "$out/wasm/page_layout.js" >"$out/layout.json"
+"$node" web/bundle.js "$out/wasm/pinchart.js" "$page" "$version" "$out/layout.json"
 # The same sources give the same zip (scripts/pack-zip.sh), its entries with
 # the time of SOURCE_DATE_EPOCH, or else of the last commit.
 zip_file="$out/pinchart-$version-web.zip"

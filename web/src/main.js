@@ -1,22 +1,53 @@
-// The page: hands the chosen picture to the engine that runs the program and
-// shows what comes back, both charts with their save links or the failure
-// line. A newer choice always replaces what an older one showed.
-import { startEngine } from './engine.js';
-import { baseLink, lineUpPhoto, namedAsPhoto } from './align/pageHook.js';  // page-align hook
+// The page: hands the chosen picture (or the sample) to the engine that runs
+// the program and shows what comes back: both charts, to view, print and save
+// as BMP or PNG, each with its list of wires, or the failure line with what to
+// do about it. A newer choice always replaces what an older one showed.
+import { EngineError, startEngine } from './engine.js';
+import layout, { wiresOf } from './layout.js';
+import { adviceFor } from './advice.js';
+import { makeLegend, makeWireList } from './wires.js';
+import { makePinMap } from './pin-map.js';
+import { openViewer } from './viewer.js';
+import { pngOf } from './png-copy.js';
+import { registerServiceWorker } from './offline.js';
+import { loadSample } from './sample.js';
+import { openAligner } from './stand-ins.js';
 
 const status = document.getElementById('status');
 const failure = document.getElementById('failure');
+const adviceLine = document.getElementById('advice');
 const charts = document.getElementById('charts');
+const chartsHeading = document.getElementById('charts-heading');
 const chartList = document.getElementById('chart-list');
+const sizeWarning = document.getElementById('size-warning');
+const aligner = document.getElementById('aligner');
 const input = document.getElementById('picture');
 const drop = document.getElementById('drop');
-const captions = { 'Tarvelin EU2 VVC.bmp': 'EU3 to EU2 VVC', 'Tarvelin EU2 MPI.bmp': 'EU3 to EU2 MPI' };
+const legend = makeLegend();
 let latest = 0;
 let urls = [];
 
-const engine = startEngine();
+document.getElementById('pin-map').append(makePinMap());
+document.getElementById('legend').append(legend);
+const vvcOnly = layout.wires.filter((w) => !w.mpi).map((w) => w.pin);
+document.getElementById('vvc-only').textContent = `pins ${vvcOnly.slice(0, -1).join(', ')} and ${vvcOnly.at(-1)}`;
+
+// The engine loads after the page shows; the status tells how far it has come.
+let engineLoaded = false;
+const engine = startEngine({
+    onProgress({ loaded, total }) {
+        if (total > 0 && !engineLoaded && latest === 0) {
+            status.textContent = `Loading the program… ${Math.floor(100 * loaded / total)}%`;
+        }
+    },
+});
 engine.ready.then(() => {
-    status.textContent = 'Ready: choose a picture.';
+    engineLoaded = true;
+    if (latest === 0) status.textContent = 'Ready: choose a picture, or try the sample.';
+    registerServiceWorker();
+}, (error) => {
+    engineLoaded = true;
+    fail(error.message, 'The page cannot draw charts in this browser.');
 });
 
 function clear() {
@@ -24,88 +55,231 @@ function clear() {
     urls = [];
     chartList.replaceChildren();
     charts.hidden = true;
+    sizeWarning.hidden = true;
     failure.hidden = true;
     failure.textContent = '';
+    adviceLine.hidden = true;
 }
 
-function showCharts(list) {
-    for (const chart of list) {
-        const url = URL.createObjectURL(chart.blob);
-        urls.push(url);
-        const figure = document.createElement('figure');
-        const img = document.createElement('img');
-        img.src = url;
-        img.alt = `Pin-out chart ${captions[chart.name]}`;
-        const caption = document.createElement('figcaption');
-        const title = document.createElement('strong');
-        title.textContent = captions[chart.name];
-        const save = document.createElement('a');
-        save.className = 'save';
-        save.href = url;
-        save.download = chart.name;
-        save.textContent = `Save “${chart.name}”`;
-        caption.append(title, save);
-        figure.append(img, caption);
-        chartList.append(figure);
+function objectUrl(blob) {
+    const url = URL.createObjectURL(blob);
+    urls.push(url);
+    return url;
+}
+
+// The size a BMP's header gives, or null for what is no BMP.
+function bmpSize(base) {
+    const view = new DataView(base);
+    if (base.byteLength < 26 || view.getUint16(0) !== 0x424d) return null;
+    if (view.getUint32(14, true) === 12) return { width: view.getUint16(18, true), height: view.getUint16(20, true) };
+    return { width: view.getInt32(18, true), height: Math.abs(view.getInt32(22, true)) };
+}
+
+// What a picture of another size means for its charts, in a user's words.
+function sizeWords({ width, height }) {
+    const reach = (axis, size) => Math.max(...layout.pins.map((p) => p[axis] + p.size / 4)) > size;
+    const where = reach('x', width) || reach('y', height)
+        ? 'so some of the pins fall off its edge'
+        : 'so they stand in its top left part, likely away from the pins of your picture';
+    return `This picture is ${width} x ${height} pixels, not ${layout.width} x ${layout.height}. The charts `
+        + `mark the pins at their places in a ${layout.width} x ${layout.height} picture, ${where}. Check the `
+        + 'charts before you use them, or make a picture of the right size with the pins in their places.';
+}
+
+// The PNG copy, made when asked: its link replaces the button and saves it.
+function pngButton(chart, id) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.className = 'secondary';
+    button.textContent = 'Save as PNG';
+    button.addEventListener('click', async () => {
+        button.disabled = true;
+        button.textContent = 'Making the PNG…';
+        let png;
+        try {
+            png = await pngOf(await engine.pixels(chart.blob));
+        } catch {
+            button.textContent = 'No PNG: this chart is too large for this browser. Save the BMP.';
+            return;
+        }
+        if (id !== latest) return;
+        const link = document.createElement('a');
+        link.className = 'save';
+        link.href = objectUrl(png);
+        link.download = chart.name.replace(/\.bmp$/, '.png');
+        link.textContent = `Save “${link.download}”`;
+        button.replaceWith(link);
+        link.focus();
+        link.click();
+    });
+    return button;
+}
+
+function chartFigure(chart, index, id) {
+    const { caption } = layout.charts.find((c) => c.file === chart.name);
+    const url = objectUrl(chart.blob);
+    const figure = document.createElement('figure');
+    figure.className = 'chart';
+    const open = document.createElement('button');
+    open.type = 'button';
+    open.className = 'open-chart';
+    const img = document.createElement('img');
+    img.src = url;
+    img.alt = `Pin-out chart ${caption}`;
+    const hint = document.createElement('span');
+    hint.className = 'visually-hidden';
+    hint.textContent = ', open at full size';
+    open.append(img, hint);
+    open.addEventListener('click', (event) => {
+        const box = img.getBoundingClientRect();
+        // A tap opens at the point tapped; a key press (no pointer place) at the middle.
+        const at = event.detail > 0 && box.width > 0
+            ? [(event.clientX - box.left) / box.width, (event.clientY - box.top) / box.height] : [0.5, 0.5];
+        openViewer(url, caption, open, ...at);
+    });
+    const figcaption = document.createElement('figcaption');
+    const title = document.createElement('strong');
+    title.textContent = caption;
+    const save = document.createElement('a');
+    save.className = 'save';
+    save.href = url;
+    save.download = chart.name;
+    save.textContent = `Save “${chart.name}”`;
+    figcaption.append(title, save, pngButton(chart, id));
+    const printLegend = document.createElement('div');
+    printLegend.className = 'print-only';
+    printLegend.setAttribute('aria-hidden', 'true');
+    printLegend.append(legend.cloneNode(true));
+    figure.append(open, figcaption, makeWireList(wiresOf(chart.name), caption, `wires-${index}`), printLegend);
+    return figure;
+}
+
+function showCharts(list, size, id) {
+    chartList.append(...list.map((chart, index) => chartFigure(chart, index, id)));
+    if (size && (size.width !== layout.width || size.height !== layout.height)) {
+        sizeWarning.textContent = sizeWords(size);
+        sizeWarning.hidden = false;
     }
     charts.hidden = false;
+    // The charts may lie below the fold, on a phone most of all.
+    const still = matchMedia('(prefers-reduced-motion: reduce)').matches;
+    chartsHeading.focus({ preventScroll: true });
+    chartsHeading.scrollIntoView({ behavior: still ? 'auto' : 'smooth', block: 'start' });
 }
 
-function fail(line) {
+function fail(line, statusText = 'No charts: the picture was refused.') {
     failure.textContent = line;
     failure.hidden = false;
-    status.textContent = 'No charts: the picture was refused.';
+    const advice = adviceFor(line);
+    adviceLine.textContent = advice ?? '';
+    adviceLine.hidden = advice === null;
+    status.textContent = statusText;
 }
 
-// Takes the one picture of a choice or a drop; anything else gets its own line.
+// The first bytes of `base` (a File, a Blob or an ArrayBuffer), enough for
+// a BMP's size; none where the browser cannot read it (the engine says why).
+async function headOf(base) {
+    if (base instanceof ArrayBuffer) return base.slice(0, 26);
+    try {
+        return await base.slice(0, 26).arrayBuffer();
+    } catch {
+        return new ArrayBuffer(0);
+    }
+}
+
+// Draws both charts from `base` (a File or an ArrayBuffer, handed over).
+async function draw(base, id, what) {
+    const size = bmpSize(await headOf(base));
+    if (id !== latest) return;
+    status.textContent = engineLoaded ? `Drawing the charts from ${what}…`
+                                      : `The program is still loading; then the charts from ${what} follow…`;
+    let result;
+    try {
+        result = await engine.draw(base);
+    } catch (error) {
+        // The engine's own failure, never the picture's: its message names the cause.
+        if (!(error instanceof EngineError)) throw error;
+        if (id === latest) fail(error.message, 'No charts: the page could not draw them.');
+        return;
+    }
+    if (id !== latest) return;  // a newer choice has replaced it
+    if (result.line !== undefined) {
+        fail(result.line);
+    } else {
+        showCharts(result.charts, size, id);
+        status.textContent = 'Done: both charts are ready to save.';
+    }
+}
+
+// Whether the browser can show `file` as a picture: a photo to line up.
+async function isPhoto(file) {
+    try {
+        (await createImageBitmap(file)).close();
+        return true;
+    } catch {
+        return false;
+    }
+}
+
+// Takes the one picture of a choice or a drop; anything else gets its own
+// line. A picture that is no BMP but a photo the browser can show is lined
+// up on the pins first.
 async function choose(files) {
     if (files.length === 0) return;  // a drop of text or a cancelled choice
     const id = ++latest;
-    // page-align hook: a photo is lined up first, and Cancel leaves the page as it was.
-    files = [...files];  // the input's own list empties once the choice is taken
-    if (files.length !== 1 || !namedAsPhoto(files[0])) clear();  // what shows is replaced at once
-    let linedUp;
-    try {
-        linedUp = files.length === 1 ? await lineUpPhoto(files[0], { status, after: drop }) : undefined;
-    } catch (error) {
-        if (id === latest) {
-            clear();
-            fail(error.message);
-        }
-        return;
-    }
-    if (linedUp === null || id !== latest) return;
-    if (linedUp) files = [linedUp];
-    // End of the page-align hook.
     clear();
     if (files.length > 1) {
         fail(`${files.length} files were dropped: drop one picture at a time.`);
         return;
     }
     const file = files[0];
-    status.textContent = `Drawing the charts from “${file.name}”…`;
-    let base;
-    try {
-        base = await file.arrayBuffer();
-    } catch (error) {
-        // A dropped folder, or a file moved or changed since it was chosen.
-        if (id === latest) fail(`“${file.name}” cannot be read (${error.name}): choose a BMP file, not a folder.`);
+    const what = `“${file.name}”`;
+    const head = await headOf(file);
+    if (id !== latest) return;
+    if (openAligner && head.byteLength > 0 && bmpSize(head) === null && await isPhoto(file)) {
+        status.textContent = `Line ${what} up on the pins.`;
+        aligner.hidden = false;
+        const lined = await openAligner({ container: aligner, file, layout });
+        aligner.hidden = true;
+        if (id !== latest) return;
+        if (lined) {
+            const saved = new Blob([lined], { type: 'image/bmp' });  // page-align hook: a copy, as draw hands `lined` over
+            await draw(lined, id, `${what}, lined up`);
+            if (id === latest && !charts.hidden) chartList.prepend(baseLink(objectUrl(saved)));  // page-align hook
+        } else {
+            status.textContent = 'Ready: choose a picture, or try the sample.';
+        }
         return;
     }
-    if (id !== latest) return;
-    const result = await engine.draw(base);
-    if (id !== latest) return;  // a newer choice has replaced it
-    if (result.line !== undefined) {
-        fail(result.line);
-    } else {
-        showCharts(result.charts);
-        if (linedUp) {  // page-align hook: the lined-up base, offered for the program on a desktop
-            urls.push(URL.createObjectURL(linedUp));
-            chartList.prepend(baseLink(urls.at(-1)));
-        }
-        status.textContent = 'Done: both charts are ready to save.';
-    }
+    await draw(file, id, what);
 }
+
+// page-align hook: the lined-up base, offered for the program on a desktop.
+function baseLink(url) {
+    const link = document.createElement('a');
+    link.className = 'save';
+    link.href = url;
+    link.download = 'Tarvelin.bmp';
+    link.textContent = 'Save the lined-up base picture “Tarvelin.bmp”';
+    const line = document.createElement('p');
+    line.append(link);
+    return line;
+}
+
+document.getElementById('sample').addEventListener('click', async () => {
+    const id = ++latest;
+    clear();
+    status.textContent = 'Loading the sample picture…';
+    let base;
+    try {
+        base = await loadSample();
+    } catch (error) {
+        if (id === latest) fail(error.message, 'No charts: the sample could not be loaded.');
+        return;
+    }
+    if (id === latest) await draw(base, id, 'the sample picture');
+});
+document.getElementById('print').addEventListener('click', () => window.print());
 
 input.addEventListener('change', () => {
     choose(input.files);

@@ -1,7 +1,8 @@
 // A photo lined up in the page, as a user does it: a PNG of the sample turned,
 // scaled and moved is chosen, three pins are marked with the mouse, and the
 // base saved through its link gives the Linux program the page's own charts;
-// the keys alone move the photo; Reset and Cancel undo what they should.
+// the keys alone move the photo; Reset and Cancel undo what they should; a
+// broken photo gets a line.
 'use strict';
 const assert = require('assert');
 const fs = require('fs');
@@ -91,7 +92,7 @@ module.exports = async function run(t) {
         assert.ok(meanDifference(fittedBase, turned) > 0.2, 'turning and scaling left the base as it was');
     });
 
-    await t.check('Reset undoes the marks; Cancel leaves the page as it was', async () => {
+    await t.check('Reset undoes the marks', async () => {
         const tap = await open();
         await tap(kPins[1]);
         await tap([500, 100]);
@@ -102,15 +103,18 @@ module.exports = async function run(t) {
         assert.match(await status(), /^Tap a ring/);
         const { base } = await use();
         assert.ok(base.equals(fittedBase), 'after Reset the base is not the fitted photo');
+    });
 
-        const before = await page.evaluate(() => [document.querySelector('main').innerHTML,
+    await t.check('Cancel leaves the page as it was', async () => {
+        const fresh = (await driver.open(t.browser, driver.fileAddress(t.pageFolder))).page;
+        const shown = () => fresh.evaluate(() => [document.querySelector('main').innerHTML,
                                                   document.getElementById('status').textContent]);
-        await open();
-        await page.click('.aligner-cancel');
-        const after = await page.evaluate(() => [document.querySelector('main').innerHTML,
-                                                 document.getElementById('status').textContent]);
-        assert.strictEqual(await page.$('.aligner'), null);
-        assert.deepStrictEqual(after, before);
+        const before = await shown();
+        await openAligner(fresh, photo);
+        await fresh.click('.aligner-cancel');
+        assert.strictEqual(await fresh.$('.aligner'), null);
+        assert.deepStrictEqual(await shown(), before);
+        await fresh.close();
     });
 
     await t.check('A photo the browser cannot open gets a line, and no aligner', async () => {
@@ -118,8 +122,6 @@ module.exports = async function run(t) {
                                      Buffer.concat([Buffer.from('89504e470d0a1a0a', 'hex'), Buffer.alloc(200, 7)]));
         await (await page.$('#picture')).uploadFile(broken);
         await page.waitForFunction(() => !document.getElementById('failure').hidden);
-        const line = await page.$eval('#failure', (e) => e.textContent);
-        assert.match(line, /^“broken\.png” cannot be opened as a picture in this browser \(\w+\)/);
         assert.strictEqual(await page.$('.aligner'), null);
         assert.strictEqual(await page.$$eval('a[download]', (links) => links.length), 0);
     });

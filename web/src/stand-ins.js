@@ -1,0 +1,2 @@
+// Lines a photo up on the pins (page-align hook: the aligner itself).
+export { openAligner } from './align/aligner.js';
