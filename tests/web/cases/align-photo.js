@@ -7,6 +7,7 @@
 const assert = require('assert');
 const fs = require('fs');
 const driver = require('../page_driver.js');
+const { axeViolations } = require('../ui_page.js');
 const { transforms, kLayout, kPins, kPhoto, makePhoto, meanDifference, openAligner, statusOf, useIt } =
     require('../align_support.js');
 
@@ -103,6 +104,20 @@ module.exports = async function run(t) {
         assert.match(await status(), /^Tap a ring/);
         const { base } = await use();
         assert.ok(base.equals(fittedBase), 'after Reset the base is not the fitted photo');
+    });
+
+    await t.check('With a pin marked and another chosen, light and dark, axe-core finds nothing', async () => {
+        const tap = await open();
+        await tap(kPins[1]);
+        await tap([500, 100]);
+        await page.select('.aligner select', '66');
+        assert.match(await status(), /Now tap pin 66/);
+        for (const scheme of ['light', 'dark']) {
+            await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+            assert.deepStrictEqual(await axeViolations(page), [], scheme);
+        }
+        await page.emulateMediaFeatures([]);
+        await page.click('.aligner-cancel');
     });
 
     await t.check('Cancel leaves the page as it was', async () => {
