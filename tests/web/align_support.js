@@ -14,26 +14,36 @@ const kPins = { 1: [227, 217], 66: [1485, 203], 80: [1485, 292], 27: [264, 288] 
 // Where the sample lies in the photo: the layout's plane to the photo's.
 const kPhoto = { width: 2400, height: 1500, scale: 1.3, turn: (8 * Math.PI) / 180, dx: 300, dy: 400 };
 
-// The photo, drawn by the browser from the sample's bytes, as a PNG.
-async function makePhoto(page, sample, m) {
-    const png = await page.evaluate(async (base64, m, width, height) => {
-        const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+// The photo, drawn by the browser from the sample's bytes through `m`, as a
+// PNG; or, `sideways`, as a phone saves a photo taken upright: a JPEG of the
+// picture turned a quarter left, whose Exif orientation (6) says to turn it
+// back a quarter right to show it.
+async function makePhoto(page, sample, m, { sideways = false } = {}) {
+    const base64 = await page.evaluate(async (sampleBase64, m, width, height, sideways) => {
+        const bytes = Uint8Array.from(atob(sampleBase64), (c) => c.charCodeAt(0));
         const picture = await createImageBitmap(new Blob([bytes]));
         const canvas = document.createElement('canvas');
-        canvas.width = width;
-        canvas.height = height;
+        [canvas.width, canvas.height] = sideways ? [height, width] : [width, height];
         const ctx = canvas.getContext('2d');
         ctx.fillStyle = '#6b6a4f';
-        ctx.fillRect(0, 0, width, height);
-        ctx.setTransform(m.a, m.b, m.c, m.d, m.e, m.f);
+        ctx.fillRect(0, 0, canvas.width, canvas.height);
+        if (sideways) ctx.setTransform(0, -1, 1, 0, 0, width);  // (x, y) shown is (y, width - x) stored
+        ctx.transform(m.a, m.b, m.c, m.d, m.e, m.f);
         ctx.drawImage(picture, 0, 0);
-        const blob = await new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
-        const out = new Uint8Array(await blob.arrayBuffer());
+        const blob = await new Promise((resolve) => canvas.toBlob(resolve, sideways ? 'image/jpeg' : 'image/png', 0.95));
+        let out = new Uint8Array(await blob.arrayBuffer());
+        if (sideways) {
+            // An APP1 segment after the start of image: Exif, a big-endian TIFF
+            // header and one entry, Orientation (0x0112), a SHORT of 6.
+            const exif = [0xff, 0xe1, 0x00, 0x22, 0x45, 0x78, 0x69, 0x66, 0, 0, 0x4d, 0x4d, 0x00, 0x2a, 0, 0, 0, 8,
+                          0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, 6, 0, 0, 0, 0, 0, 0];
+            out = Uint8Array.from([...out.subarray(0, 2), ...exif, ...out.subarray(2)]);
+        }
         let text = '';
         for (const b of out) text += String.fromCharCode(b);
         return btoa(text);
-    }, sample.toString('base64'), m, kPhoto.width, kPhoto.height);
-    return Buffer.from(png, 'base64');
+    }, sample.toString('base64'), m, kPhoto.width, kPhoto.height, sideways);
+    return Buffer.from(base64, 'base64');
 }
 
 // The 24-bit BMP's pixels as rows of [b, g, r] bytes, top row first.

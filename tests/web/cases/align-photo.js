@@ -28,36 +28,41 @@ module.exports = async function run(t) {
 
     // The base as the photo is first shown: fitted whole, not lined up.
     let fittedBase;
-    await t.check('Three pins marked with the mouse line the photo up; the saved base gives the page\'s charts', async () => {
-        const tap = await open();
-        // What the page shows the photo through until two pins are marked.
-        let shownThrough = fitInside(kPhoto.width, kPhoto.height, kLayout.width, kLayout.height);
-        const marks = [];
-        for (const pin of [1, 66, 80]) {
-            await tap(kPins[pin]);
-            assert.match(await status(), new RegExp(`Now tap pin ${pin} on your photo`));
-            const onPhoto = apply(toPhoto, kPins[pin]);
-            await tap(apply(shownThrough, onPhoto));
-            marks.push({ from: onPhoto, to: kPins[pin] });
-            shownThrough = solveSimilarity(marks) ?? shownThrough;
-        }
-        assert.match(await status(), /Lined up on pins 1, 66, 80/);
-        const { saved, base, charts } = await use();
-        assert.strictEqual(base.length, 54 + 1700 * 3 * 520);
-        assert.deepStrictEqual(charts, t.linuxRun(saved, 'align-marked').charts);
-        assert.strictEqual(await page.$('.aligner'), null, 'the aligner stays open');
-        // Lined up, the base is the sample again but for resampling: no
-        // other place near it fits the sample as well.
-        const difference = meanDifference(base, sample);
-        assert.ok(difference < 1.5, `the lined-up base differs from the sample by ${difference.toFixed(2)} a byte`);
-        for (let dy = -2; dy <= 2; ++dy) {
-            for (let dx = -2; dx <= 2; ++dx) {
-                if (dx === 0 && dy === 0) continue;
-                const moved = meanDifference(base, sample, [dx, dy]);
-                assert.ok(moved > difference, `moved by (${dx}, ${dy}) it fits better: ${moved} < ${difference}`);
+    // A phone's JPEG, stored sideways, is lined up as it is shown: upright.
+    const phonePhoto = t.scratchFile('align/phone.jpg', await makePhoto(page, sample, toPhoto, { sideways: true }));
+    for (const [what, file, bound] of [['A PNG', photo, 1.5], ['A phone\'s JPEG stored sideways', phonePhoto, 2.5]]) {
+        await t.check(`${what}, lined up by three pins marked with the mouse, gives a base whose charts ` +
+                      'the Linux program makes from the saved Tarvelin.bmp', async () => {
+            const tap = await open(file);
+            // What the page shows the photo through until two pins are marked.
+            let shownThrough = fitInside(kPhoto.width, kPhoto.height, kLayout.width, kLayout.height);
+            const marks = [];
+            for (const pin of [1, 66, 80]) {
+                await tap(kPins[pin]);
+                assert.match(await status(), new RegExp(`Now tap pin ${pin} on your photo`));
+                const onPhoto = apply(toPhoto, kPins[pin]);
+                await tap(apply(shownThrough, onPhoto));
+                marks.push({ from: onPhoto, to: kPins[pin] });
+                shownThrough = solveSimilarity(marks) ?? shownThrough;
             }
-        }
-    });
+            assert.match(await status(), /Lined up on pins 1, 66, 80/);
+            const { saved, base, charts } = await use();
+            assert.strictEqual(base.length, 54 + 1700 * 3 * 520);
+            assert.deepStrictEqual(charts, t.linuxRun(saved, 'align-marked').charts);
+            assert.strictEqual(await page.$('.aligner'), null, 'the aligner stays open');
+            // Lined up, the base is the sample again but for resampling (and
+            // the JPEG's loss): no other place near it fits the sample as well.
+            const difference = meanDifference(base, sample);
+            assert.ok(difference < bound, `the base differs from the sample by ${difference.toFixed(2)} a byte`);
+            for (let dy = -2; dy <= 2; ++dy) {
+                for (let dx = -2; dx <= 2; ++dx) {
+                    if (dx === 0 && dy === 0) continue;
+                    const moved = meanDifference(base, sample, [dx, dy]);
+                    assert.ok(moved > difference, `moved by (${dx}, ${dy}) it fits better: ${moved} < ${difference}`);
+                }
+            }
+        });
+    }
 
     await t.check('Keys alone reach the photo, move, turn and scale it, and use it', async () => {
         await open();
