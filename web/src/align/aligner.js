@@ -70,8 +70,8 @@ export async function openAligner({ container, file, layout, signal }) {
     const pinChoice = element('select', { id: `${id}-pin` },
         element('option', { value: '' }, '–'),
         ...layout.pins.map((p) => element('option', { value: String(p.pin) }, String(p.pin))));
-    const zoomOut = element('button', { type: 'button', 'aria-label': 'Zoom out' }, '−');
-    const zoomIn = element('button', { type: 'button', 'aria-label': 'Zoom in' }, '+');
+    const zoomOut = element('button', { type: 'button' }, 'Zoom out');
+    const zoomIn = element('button', { type: 'button' }, 'Zoom in');
     const zoomWhole = element('button', { type: 'button' }, 'Whole layout');
     const keys = element('p', { id: `${id}-keys`, className: 'aligner-keys' },
         'On the picture: arrow keys move the photo (with Shift, 10 times as far); [ and ] turn it; ',
