@@ -62,7 +62,7 @@ faces=/usr/share/fonts/truetype/dejavu
 rm -rf "$page"
 mkdir -p "$page"
 cp web/style.css web/manifest.webmanifest "$out/wasm/pinchart.wasm" "$page/"
-cp web/src/align/align.css "$page/"  # page-align hook: the aligner links its own styles
+cat web/src/align/align.css >>"$page/style.css"  # the aligner's styles join the page's
 # The faces cut down to the glyphs that the charts can draw: the digits of the
 # pin numbers, the letters of the colour codes, the captions and the letter
 # that the caption's height is measured on; every kept glyph keeps its

@@ -5,7 +5,7 @@
 //
 // container: the element that the aligner is added to (it removes itself when done).
 // file:      a Blob of any picture the browser can open: JPEG, PNG, WebP, GIF, BMP of any size.
-// layout:    { width, height, pins: [{ pin, x, y, size }] }, the layout data (web/src/layout.json).
+// layout:    { width, height, pins: [{ pin, x, y, size }] }: the layout data (web/src/layout.js).
 // signal:    an AbortSignal, optional; aborting it closes the aligner as Cancel does.
 //
 // Resolves to the bytes of a layout-sized 24-bit BMP drawn from the photo as
@@ -54,21 +54,8 @@ function element(tag, props = {}, ...children) {
     return node;
 }
 
-// The aligner's own styles, beside the page's script; added once.
-function linkStyles() {
-    if (document.querySelector('link[data-aligner]')) return Promise.resolve();
-    const link = element('link', { rel: 'stylesheet', href: 'align.css' });
-    link.dataset.aligner = '';
-    const loaded = new Promise((resolve) => {
-        link.addEventListener('load', resolve, { once: true });
-        link.addEventListener('error', resolve, { once: true });  // plain, but it still works
-    });
-    document.head.append(link);
-    return loaded;
-}
-
 export async function openAligner({ container, file, layout, signal }) {
-    const [photo] = await Promise.all([openPhoto(file), linkStyles()]);
+    const photo = await openPhoto(file);
     if (signal?.aborted) {
         photo.close();
         return null;
@@ -83,8 +70,8 @@ export async function openAligner({ container, file, layout, signal }) {
     const pinChoice = element('select', { id: `${id}-pin` },
         element('option', { value: '' }, '–'),
         ...layout.pins.map((p) => element('option', { value: String(p.pin) }, String(p.pin))));
-    const zoomOut = element('button', { type: 'button', 'aria-label': 'Zoom out' }, '−');
-    const zoomIn = element('button', { type: 'button', 'aria-label': 'Zoom in' }, '+');
+    const zoomOut = element('button', { type: 'button' }, 'Zoom out');
+    const zoomIn = element('button', { type: 'button' }, 'Zoom in');
     const zoomWhole = element('button', { type: 'button' }, 'Whole layout');
     const keys = element('p', { id: `${id}-keys`, className: 'aligner-keys' },
         'On the picture: arrow keys move the photo (with Shift, 10 times as far); [ and ] turn it; ',
@@ -93,9 +80,9 @@ export async function openAligner({ container, file, layout, signal }) {
                                        'aria-label': 'Your photo under the pin places',
                                        'aria-describedby': `${id}-keys` });
     const use = element('button', { type: 'button', className: 'aligner-use' }, 'Use this picture');
-    const reset = element('button', { type: 'button' }, 'Reset');
-    const cancel = element('button', { type: 'button' }, 'Cancel');
-    const section = element('section', { className: 'aligner', 'aria-labelledby': heading.id },
+    const reset = element('button', { type: 'button', className: 'aligner-reset' }, 'Reset');
+    const cancel = element('button', { type: 'button', className: 'aligner-cancel' }, 'Cancel');
+    const section = element('div', { className: 'aligner' },
         heading,
         element('p', {}, `The rings are the ${layout.pins.length} pin places of the ${layout.width} x `,
                 `${layout.height} layout. Mark two or three pins that you can see on your photo, far apart: `,
@@ -325,6 +312,7 @@ export async function openAligner({ container, file, layout, signal }) {
             }));
         });
         container.append(section);
+        fitView();
         resized.observe(canvas);
         sayNext();
         heading.focus();

@@ -1,0 +1,149 @@
+// A photo lined up in the page, as a user does it: a PNG of the sample turned,
+// scaled and moved is chosen, three pins are marked with the mouse, and the
+// base saved through its link gives the Linux program the page's own charts;
+// the keys alone move the photo; Reset and Cancel undo what they should; a
+// broken photo gets a line.
+'use strict';
+const assert = require('assert');
+const fs = require('fs');
+const driver = require('../page_driver.js');
+const { axeViolations } = require('../ui_page.js');
+const { transforms, kLayout, kPins, kPhoto, makePhoto, meanDifference, openAligner, statusOf, useIt } =
+    require('../align_support.js');
+
+module.exports = async function run(t) {
+    const { apply, around, fitInside, solveSimilarity } = await transforms;
+    const sample = fs.readFileSync(t.sample);
+    const { page } = await driver.open(t.browser, driver.fileAddress(t.pageFolder));
+    // Wide enough that a CSS pixel is about a pixel of the layout, as the user would zoom in.
+    await page.setViewport({ width: 1900, height: 1000 });
+    const toPhoto = around([0, 0], kPhoto);
+    const photo = t.scratchFile('align/photo.png', await makePhoto(page, sample, toPhoto));
+    const open = async (file = photo) => {
+        const toScreen = await openAligner(page, file);
+        return async (point) => page.mouse.click(...await toScreen(point));
+    };
+    const status = () => statusOf(page);
+    const use = (press) => useIt(t, page, press);
+
+    // The base as the photo is first shown: fitted whole, not lined up.
+    let fittedBase;
+    // A phone's JPEG, stored sideways, is lined up as it is shown: upright.
+    const phonePhoto = t.scratchFile('align/phone.jpg', await makePhoto(page, sample, toPhoto, { sideways: true }));
+    for (const [what, file, bound] of [['A PNG', photo, 1.5], ['A phone\'s JPEG stored sideways', phonePhoto, 2.5]]) {
+        await t.check(`${what}, lined up by three pins marked with the mouse, gives a base whose charts ` +
+                      'the Linux program makes from the saved Tarvelin.bmp', async () => {
+            const tap = await open(file);
+            // What the page shows the photo through until two pins are marked.
+            let shownThrough = fitInside(kPhoto.width, kPhoto.height, kLayout.width, kLayout.height);
+            const marks = [];
+            for (const pin of [1, 66, 80]) {
+                await tap(kPins[pin]);
+                assert.match(await status(), new RegExp(`Now tap pin ${pin} on your photo`));
+                const onPhoto = apply(toPhoto, kPins[pin]);
+                await tap(apply(shownThrough, onPhoto));
+                marks.push({ from: onPhoto, to: kPins[pin] });
+                shownThrough = solveSimilarity(marks) ?? shownThrough;
+            }
+            assert.match(await status(), /Lined up on pins 1, 66, 80/);
+            const { saved, base, charts } = await use();
+            assert.strictEqual(base.length, 54 + 1700 * 3 * 520);
+            assert.deepStrictEqual(charts, t.linuxRun(saved, 'align-marked').charts);
+            assert.strictEqual(await page.$('.aligner'), null, 'the aligner stays open');
+            // Lined up, the base is the sample again but for resampling (and
+            // the JPEG's loss): no other place near it fits the sample as well.
+            const difference = meanDifference(base, sample);
+            assert.ok(difference < bound, `the base differs from the sample by ${difference.toFixed(2)} a byte`);
+            for (let dy = -2; dy <= 2; ++dy) {
+                for (let dx = -2; dx <= 2; ++dx) {
+                    if (dx === 0 && dy === 0) continue;
+                    const moved = meanDifference(base, sample, [dx, dy]);
+                    assert.ok(moved > difference, `moved by (${dx}, ${dy}) it fits better: ${moved} < ${difference}`);
+                }
+            }
+        });
+    }
+
+    await t.check('Keys alone reach the photo, move, turn and scale it, and use it', async () => {
+        await open();
+        // From the heading that the aligner brings into focus, as a keyboard user goes.
+        const tabTo = async (selector) => {
+            for (let i = 0; i < 12; ++i) {
+                await page.keyboard.press('Tab');
+                if (await page.evaluate((s) => document.activeElement.matches(s), selector)) return;
+            }
+            assert.fail(`Tab never reaches ${selector}`);
+        };
+        await tabTo('.aligner-use');
+        fittedBase = (await use(() => page.keyboard.press('Enter'))).base;
+
+        await open();
+        await tabTo('.aligner canvas');
+        await page.keyboard.down('Shift');
+        for (let i = 0; i < 3; ++i) await page.keyboard.press('ArrowRight');
+        await page.keyboard.up('Shift');
+        for (let i = 0; i < 2; ++i) await page.keyboard.press('ArrowDown');
+        assert.match(await status(), /Moved/);
+        await tabTo('.aligner-use');
+        const moved = (await use(() => page.keyboard.press('Enter'))).base;
+        const unmoved = meanDifference(fittedBase, moved);
+        const shifted = meanDifference(fittedBase, moved, [30, 2]);
+        assert.ok(shifted < 0.05 && unmoved > 1, `moved by (30, 2): ${shifted.toFixed(3)}, unmoved ${unmoved.toFixed(2)}`);
+
+        await open();
+        await tabTo('.aligner canvas');
+        for (const key of [']', ']', '+', '+']) await page.keyboard.press(key);
+        await tabTo('.aligner-use');
+        const turned = (await use(() => page.keyboard.press('Enter'))).base;
+        assert.ok(meanDifference(fittedBase, turned) > 0.2, 'turning and scaling left the base as it was');
+    });
+
+    await t.check('Reset undoes the marks', async () => {
+        const tap = await open();
+        await tap(kPins[1]);
+        await tap([500, 100]);
+        await tap(kPins[80]);
+        await tap([900, 300]);
+        assert.match(await status(), /Lined up on pins 1, 80/);
+        await page.click('.aligner-reset');
+        assert.match(await status(), /^Tap a ring/);
+        const { base } = await use();
+        assert.ok(base.equals(fittedBase), 'after Reset the base is not the fitted photo');
+    });
+
+    await t.check('With a pin marked and another chosen, light and dark, axe-core finds nothing', async () => {
+        const tap = await open();
+        await tap(kPins[1]);
+        await tap([500, 100]);
+        await page.select('.aligner select', '66');
+        assert.match(await status(), /Now tap pin 66/);
+        for (const scheme of ['light', 'dark']) {
+            await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+            assert.deepStrictEqual(await axeViolations(page), [], scheme);
+        }
+        await page.emulateMediaFeatures([]);
+        await page.click('.aligner-cancel');
+    });
+
+    await t.check('Cancel leaves the page as it was', async () => {
+        const fresh = (await driver.open(t.browser, driver.fileAddress(t.pageFolder))).page;
+        const shown = () => fresh.evaluate(() => [document.querySelector('main').innerHTML,
+                                                  document.getElementById('status').textContent]);
+        const before = await shown();
+        await openAligner(fresh, photo);
+        await fresh.click('.aligner-cancel');
+        assert.strictEqual(await fresh.$('.aligner'), null);
+        assert.deepStrictEqual(await shown(), before);
+        await fresh.close();
+    });
+
+    await t.check('A photo the browser cannot open gets a line, and no aligner', async () => {
+        const broken = t.scratchFile('align/broken.png',
+                                     Buffer.concat([Buffer.from('89504e470d0a1a0a', 'hex'), Buffer.alloc(200, 7)]));
+        await (await page.$('#picture')).uploadFile(broken);
+        await page.waitForFunction(() => !document.getElementById('failure').hidden);
+        assert.strictEqual(await page.$('.aligner'), null);
+        assert.strictEqual(await page.$$eval('a[download]', (links) => links.length), 0);
+    });
+    await page.close();
+};
