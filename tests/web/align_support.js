@@ -6,6 +6,7 @@ const assert = require('assert');
 const fs = require('fs');
 const path = require('path');
 const url = require('url');
+const driver = require('./page_driver.js');
 
 const transforms = import(url.pathToFileURL(path.join(__dirname, '../../web/src/align/transform.js')).href);
 
@@ -100,15 +101,12 @@ async function useIt(t, page, press = () => page.click('.aligner-use')) {
     await press();
     await page.waitForFunction(() => document.querySelectorAll('a[download]:not(.old)').length === 3 ||
                                      !document.getElementById('failure').hidden);
+    // page-ui merge hook: saved through the page driver's own downloads
+    // folder, which the other cases' saves read too.
     const folder = path.join(t.scratch, 'align', `download-${++downloads}`);
     fs.mkdirSync(folder, { recursive: true });
-    await page.browserContext().setDownloadBehavior({ policy: 'allow', downloadPath: folder });
-    await page.click('a[download="Tarvelin.bmp"]');
     const saved = path.join(folder, 'Tarvelin.bmp');
-    for (let waited = 0; !fs.existsSync(saved); waited += 50) {
-        assert.ok(waited < 10000, 'the base was not saved through its link');
-        await new Promise((resolve) => setTimeout(resolve, 50));
-    }
+    fs.writeFileSync(saved, await driver.save(page, 'Tarvelin.bmp'));
     const charts = await page.evaluate(async () => {
         const shown = [];
         for (const link of document.querySelectorAll('a[download]')) {
