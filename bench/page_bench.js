@@ -63,7 +63,8 @@ async function main() {
                         const run = linuxRun(work);
                         linux.push(run.ms);
                         expected = run.charts;
-                        last = await driver.choose(page, base);
+                        // Saved only the last time: a save's writes would slow the next Linux run.
+                        last = await driver.choose(page, base, { save: i === n - 1 });
                         shown.push(last.ms);
                         previews.push(last.previewMs);
                     }

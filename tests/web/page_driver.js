@@ -96,8 +96,9 @@ function fileAddress(folder) {
 // shows: the failure line, or each chart's name, SHA-256 and size as saved
 // through its link, with the milliseconds from the choice to both save links
 // (ms) and to both previews shown (previewMs).
-async function choose(page, file) {
-    return shown(page, 'change', async () => (await page.$('#picture')).uploadFile(file));
+// With `save` false the charts are not saved (only their names come back).
+async function choose(page, file, { save = true } = {}) {
+    return shown(page, 'change', async () => (await page.$('#picture')).uploadFile(file), save);
 }
 
 // Drops `paths` (files or folders) on the page as a user drags them from the
@@ -161,7 +162,7 @@ function digest(bytes) {
 
 // Does `act`, which raises `event` (the input's change or the page's drop),
 // and waits until the page shows both save links or its failure line.
-async function shown(page, event, act) {
+async function shown(page, event, act, saveCharts = true) {
     await page.evaluate((event) => {
         window.testTiming = new Promise((resolve) => {
             const target = event === 'change' ? document.getElementById('picture') : document;
@@ -192,6 +193,10 @@ async function shown(page, event, act) {
     const previewMs = await page.evaluate(() => performance.now() - window.testStart);
     const charts = [];
     for (const name of names) {
+        if (!saveCharts) {
+            charts.push({ name });
+            continue;
+        }
         const bytes = await save(page, name);
         charts.push({ name, size: bytes.length, sha256: digest(bytes) });
     }
