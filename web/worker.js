@@ -146,11 +146,11 @@ async function draw(base) {
     const program = await instance;
     const fs = program.FS;
     try {
-        if (!(base instanceof ArrayBuffer) && base.size <= kWholeBytes) base = await base.arrayBuffer();
+        // FileReaderSync reads as fast as the quickest way in Chromium, faster in Firefox.
+        if (!(base instanceof ArrayBuffer) && base.size <= kWholeBytes) base = new FileReaderSync().readAsArrayBuffer(base);
     } catch (error) {
         return { unreadable: error.name || String(error) };
     }
-    // From here on, one run at a time: nothing waits until it has ended.
     printed = '';
     readFailure = null;
     const remove = placeBase(fs, base);
