@@ -49,9 +49,12 @@ for (const name of linked) html = html.replace(new RegExp(`"${name.replace('.', 
 write('index.html', html);
 
 // What the service worker keeps: every file a served page uses, by the
-// address it asks for; its cache is named after all of them.
-const kept = ['index.html', ...linked.map(address), ...Object.values(fetched), 'icon-192.png', 'icon-512.png',
-              'LICENSE.txt', 'LICENSE-DejaVu.txt'];
+// address it asks for; its cache is named after all of them. It fetches at
+// install all but what the program's worker fetches, which it keeps as it
+// passes.
+const atInstall = ['index.html', ...linked.map(address), 'icon-192.png', 'icon-512.png', fetched['sample.bmp.gz'],
+                   'LICENSE.txt', 'LICENSE-DejaVu.txt'];
+const kept = [...atInstall, ...Object.values(fetched).filter((file) => !atInstall.includes(file))];
 const cacheName = `pinchart-${crypto.createHash('sha256').update(kept.join('\n') + read('index.html')).digest('hex').slice(0, 12)}`;
-write('sw.js', fs.readFileSync(path.join(here, 'sw.js'), 'utf8')
-    .replace('@CACHE@', cacheName).replace('@FILES@', JSON.stringify(kept)));
+write('sw.js', fs.readFileSync(path.join(here, 'sw.js'), 'utf8').replace('@CACHE@', cacheName)
+    .replace('@FILES@', JSON.stringify(kept)).replace('@INSTALL@', JSON.stringify(atInstall)));

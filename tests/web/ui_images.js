@@ -80,4 +80,34 @@ function colourAt(picture, x, y) {
     return '#' + [0, 1, 2].map((i) => picture.rgba[at + i].toString(16).padStart(2, '0')).join('');
 }
 
-module.exports = { readBmp, readPng, colourAt };
+// An 8-bit RGB PNG of `width` x `height` in one colour ([r, g, b]), as a photo stands in.
+function writePng(width, height, [r, g, b]) {
+    const crcTable = Array.from({ length: 256 }, (_, n) => {
+        let c = n;
+        for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+        return c >>> 0;
+    });
+    const crc = (bytes) => {
+        let c = 0xffffffff;
+        for (const byte of bytes) c = crcTable[(c ^ byte) & 0xff] ^ (c >>> 8);
+        return (c ^ 0xffffffff) >>> 0;
+    };
+    const chunk = (kind, body) => {
+        const out = Buffer.alloc(12 + body.length);
+        out.writeUInt32BE(body.length, 0);
+        out.write(kind, 4, 'latin1');
+        body.copy(out, 8);
+        out.writeUInt32BE(crc(out.subarray(4, 8 + body.length)), 8 + body.length);
+        return out;
+    };
+    const header = Buffer.alloc(13);
+    header.writeUInt32BE(width, 0);
+    header.writeUInt32BE(height, 4);
+    header.set([8, 2, 0, 0, 0], 8);
+    const row = Buffer.concat([Buffer.from([0]), Buffer.alloc(width * 3).map((_, i) => [r, g, b][i % 3])]);
+    const data = zlib.deflateSync(Buffer.concat(Array(height).fill(row)));
+    return Buffer.concat([Buffer.from('89504e470d0a1a0a', 'hex'), chunk('IHDR', header), chunk('IDAT', data),
+                          chunk('IEND', Buffer.alloc(0))]);
+}
+
+module.exports = { readBmp, readPng, writePng, colourAt };

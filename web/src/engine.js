@@ -7,6 +7,8 @@
 // for after a newer request is answered all the same, and the page decides
 // what still matters.
 
+import { keptOffline } from './offline.js';
+
 // A failure of the engine itself, never of the picture: its message is a line
 // for the user that names the cause.
 export class EngineError extends Error {
@@ -22,6 +24,12 @@ const kFaces = ['DejaVuSans.ttf', 'DejaVuSans-Bold.ttf'];
 
 export function served() {
     return location.protocol === 'http:' || location.protocol === 'https:';
+}
+
+// A file's address: its name with a digest of its bytes, as web/bundle.js
+// tells it, so that no cache hands out an older file under a newer page.
+export function address(name) {
+    return (typeof PINCHART_FILES === 'object' && PINCHART_FILES[name]) || name;
 }
 
 export function bytesOf(base64) {
@@ -54,9 +62,11 @@ async function boot(onProgress) {
     let worker, start, transfer = [];
     try {
         if (served()) {
-            worker = new Worker('worker.js');
-            start = { type: 'start', wasmAddress: 'pinchart.wasm',
-                      faceAddresses: Object.fromEntries(kFaces.map((name) => [name, name])) };
+            // The service worker first, so that it keeps the program's files as they come.
+            await keptOffline();
+            worker = new Worker(address('worker.js'));
+            start = { type: 'start', wasmAddress: address('pinchart.wasm'),
+                      faceAddresses: Object.fromEntries(kFaces.map((name) => [name, address(name)])) };
         } else {
             await loadScript('pinchart-engine.js');
             const carried = window.PinchartEngine;

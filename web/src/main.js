@@ -9,9 +9,9 @@ import { makeLegend, makeWireList } from './wires.js';
 import { makePinMap } from './pin-map.js';
 import { openViewer } from './viewer.js';
 import { pngOf } from './png-copy.js';
-import { registerServiceWorker } from './offline.js';
 import { loadSample } from './sample.js';
-import { openAligner } from './stand-ins.js';
+import { openAligner } from './align/aligner.js';
+import { baseLink, lineUpPhoto } from './align/pageHook.js';
 
 const status = document.getElementById('status');
 const failure = document.getElementById('failure');
@@ -20,7 +20,6 @@ const charts = document.getElementById('charts');
 const chartsHeading = document.getElementById('charts-heading');
 const chartList = document.getElementById('chart-list');
 const sizeWarning = document.getElementById('size-warning');
-const aligner = document.getElementById('aligner');
 const input = document.getElementById('picture');
 const drop = document.getElementById('drop');
 const legend = makeLegend();
@@ -44,7 +43,6 @@ const engine = startEngine({
 engine.ready.then(() => {
     engineLoaded = true;
     if (latest === 0) status.textContent = 'Ready: choose a picture, or try the sample.';
-    registerServiceWorker();
 }, (error) => {
     engineLoaded = true;
     fail(error.message, 'The page cannot draw charts in this browser.');
@@ -154,10 +152,21 @@ function chartFigure(chart, index, id) {
     return figure;
 }
 
-function showCharts(list, size, id) {
+// Shows the charts drawn from `base`; `linedUp` is the base that the aligner
+// made, offered for saving.
+function showCharts(list, size, id, base, linedUp) {
     chartList.append(...list.map((chart, index) => chartFigure(chart, index, id)));
+    if (linedUp) chartList.prepend(baseLink(objectUrl(linedUp)));
     if (size && (size.width !== layout.width || size.height !== layout.height)) {
-        sizeWarning.textContent = sizeWords(size);
+        sizeWarning.textContent = `${sizeWords(size)} `;
+        if (base instanceof File && !linedUp) {
+            const lineUp = document.createElement('button');
+            lineUp.type = 'button';
+            lineUp.className = 'secondary';
+            lineUp.textContent = 'Line it up on the pins instead';
+            lineUp.addEventListener('click', () => lineUpInstead(base));
+            sizeWarning.append(lineUp);
+        }
         sizeWarning.hidden = false;
     }
     charts.hidden = false;
@@ -187,8 +196,9 @@ async function headOf(base) {
     }
 }
 
-// Draws both charts from `base` (a File or an ArrayBuffer, handed over).
-async function draw(base, id, what) {
+// Draws both charts from `base` (a File or an ArrayBuffer, handed over),
+// called `what` in the status.
+async function draw(base, id, what, linedUp = null) {
     const size = bmpSize(await headOf(base));
     if (id !== latest) return;
     status.textContent = engineLoaded ? `Drawing the charts from ${what}…`
@@ -206,24 +216,14 @@ async function draw(base, id, what) {
     if (result.line !== undefined) {
         fail(result.line);
     } else {
-        showCharts(result.charts, size, id);
+        showCharts(result.charts, size, id, base, linedUp);
         status.textContent = 'Done: both charts are ready to save.';
     }
 }
 
-// Whether the browser can show `file` as a picture: a photo to line up.
-async function isPhoto(file) {
-    try {
-        (await createImageBitmap(file)).close();
-        return true;
-    } catch {
-        return false;
-    }
-}
-
 // Takes the one picture of a choice or a drop; anything else gets its own
-// line. A picture that is no BMP but a photo the browser can show is lined
-// up on the pins first.
+// line. A photo (no BMP) is lined up on the pins first. What an earlier
+// choice showed goes at once, so that nothing stale stands beside the new one.
 async function choose(files) {
     if (files.length === 0) return;  // a drop of text or a cancelled choice
     const id = ++latest;
@@ -232,38 +232,48 @@ async function choose(files) {
         fail(`${files.length} files were dropped: drop one picture at a time.`);
         return;
     }
-    const file = files[0];
-    const what = `“${file.name}”`;
-    const head = await headOf(file);
-    if (id !== latest) return;
-    if (openAligner && head.byteLength > 0 && bmpSize(head) === null && await isPhoto(file)) {
-        status.textContent = `Line ${what} up on the pins.`;
-        aligner.hidden = false;
-        const lined = await openAligner({ container: aligner, file, layout });
-        aligner.hidden = true;
-        if (id !== latest) return;
-        if (lined) {
-            const saved = new Blob([lined], { type: 'image/bmp' });  // page-align hook: a copy, as draw hands `lined` over
-            await draw(lined, id, `${what}, lined up`);
-            if (id === latest && !charts.hidden) chartList.prepend(baseLink(objectUrl(saved)));  // page-align hook
-        } else {
-            status.textContent = 'Ready: choose a picture, or try the sample.';
-        }
+    let linedUp;
+    try {
+        linedUp = await lineUpPhoto(files[0], { status, after: drop });
+    } catch (error) {
+        if (id === latest) fail(error.message, 'No charts: the browser cannot open this picture.');
         return;
     }
-    await draw(file, id, what);
+    if (id !== latest) return;
+    if (linedUp === null) {  // the user cancelled the lining up
+        status.textContent = 'Ready: choose a picture, or try the sample.';
+        return;
+    }
+    const what = `“${files[0].name}”`;
+    await draw(linedUp ?? files[0], id, linedUp ? `${what}, lined up` : what, linedUp);
 }
 
-// page-align hook: the lined-up base, offered for the program on a desktop.
-function baseLink(url) {
-    const link = document.createElement('a');
-    link.className = 'save';
-    link.href = url;
-    link.download = 'Tarvelin.bmp';
-    link.textContent = 'Save the lined-up base picture “Tarvelin.bmp”';
-    const line = document.createElement('p');
-    line.append(link);
-    return line;
+// A BMP of another size, drawn on as it is, may be lined up instead.
+async function lineUpInstead(file) {
+    const id = ++latest;
+    let container = document.getElementById('aligner');
+    if (!container) {
+        container = document.createElement('div');
+        container.id = 'aligner';
+        drop.after(container);
+    }
+    clear();
+    status.textContent = `Line up “${file.name}” below.`;
+    container.scrollIntoView({ block: 'start' });
+    let base;
+    try {
+        base = await openAligner({ container, file, layout });
+    } catch (error) {
+        if (id === latest) fail(error.message, 'No charts: the browser cannot open this picture.');
+        return;
+    }
+    if (id !== latest) return;
+    if (base === null) {
+        status.textContent = 'Ready: choose a picture, or try the sample.';
+        return;
+    }
+    const linedUp = new File([base], 'Tarvelin.bmp', { type: 'image/bmp' });
+    await draw(linedUp, id, `“${file.name}”, lined up`, linedUp);
 }
 
 document.getElementById('sample').addEventListener('click', async () => {
@@ -282,7 +292,8 @@ document.getElementById('sample').addEventListener('click', async () => {
 document.getElementById('print').addEventListener('click', () => window.print());
 
 input.addEventListener('change', () => {
-    choose(input.files);
+    // Taken now: the list empties with the input, and a drop's with its event.
+    choose([...input.files]);
     input.value = '';  // so that choosing the same file again is a new choice
 });
 // A file dropped anywhere on the page is a choice; the browser must not open it instead.
@@ -294,5 +305,5 @@ document.addEventListener('dragleave', () => drop.classList.remove('over'));
 document.addEventListener('drop', (event) => {
     event.preventDefault();
     drop.classList.remove('over');
-    choose(event.dataTransfer.files);
+    choose([...event.dataTransfer.files]);
 });

@@ -1,12 +1,23 @@
 // Served over HTTP(S), the page keeps its own files with a service worker
-// (sw.js), so that it works offline after its first visit. Registered once
-// the program has loaded, so that the worker's copies come from the browser's
-// cache rather than a second download. From disk there is none.
-import { served } from './engine.js';
+// (sw.js), so that it works offline after its first visit. The engine waits
+// for it to take the page before it starts the program, so that the
+// program's files pass through it and are kept without a second download;
+// a service worker that is refused or slow only costs the page its use offline.
+const kWaitMs = 3000;
 
-export function registerServiceWorker() {
-    if (!served() || !('serviceWorker' in navigator)) return;
-    navigator.serviceWorker.register('sw.js').catch(() => {
-        // Without it the page works as before, only not offline.
+export function keptOffline() {
+    const workers = navigator.serviceWorker;
+    if (!workers) return Promise.resolve();
+    if (workers.controller) return Promise.resolve();
+    return new Promise((resolve) => {
+        const timer = setTimeout(resolve, kWaitMs);
+        workers.addEventListener('controllerchange', () => {
+            clearTimeout(timer);
+            resolve();
+        }, { once: true });
+        workers.register('sw.js').catch(() => {
+            clearTimeout(timer);
+            resolve();
+        });
     });
 }

@@ -1,0 +1,48 @@
+// Printed, the charts come as two landscape pages, each chart fitted on its
+// own with its caption, its wires as a checklist and the colour legend, and
+// none of the page's controls.
+'use strict';
+const assert = require('assert');
+const driver = require('../page_driver.js');
+const { openAt } = require('../ui_page.js');
+
+module.exports = async function run(t) {
+    const page = await openAt(t, { width: 1280, height: 900 });
+    await driver.choose(page, t.sample);
+
+    await t.check('The print layout is two landscape pages', async () => {
+        const pdf = Buffer.from(await page.pdf({ preferCSSPageSize: true, printBackground: true })).toString('latin1');
+        const boxes = [...pdf.matchAll(/\/Type\s*\/Page\b(?!s)[\s\S]*?\/MediaBox\s*\[\s*0 0 ([\d.]+) ([\d.]+)\s*\]/g)]
+            .map((m) => [Number(m[1]), Number(m[2])]);
+        const pages = (pdf.match(/\/Type\s*\/Page\b(?!s)/g) || []).length;
+        assert.strictEqual(pages, 2, 'pages');
+        for (const [width, height] of boxes) assert.ok(width > height, `a page of ${width} x ${height} pt`);
+    });
+
+    await t.check('On paper each chart has its caption, wire checklist and legend, and no control shows', async () => {
+        await page.emulateMediaType('print');
+        const shown = await page.evaluate(() => {
+            const seen = (e) => e.checkVisibility();
+            // The chart itself is a button that opens the viewer: on paper, only the picture.
+            const controls = [...document.querySelectorAll('button:not(.open-chart), input, label.choose, a, #status')]
+                .filter(seen);
+            return {
+                controls: controls.map((e) => e.outerHTML.slice(0, 60)),
+                charts: [...document.querySelectorAll('figure.chart')].map((f) => ({
+                    picture: seen(f.querySelector('img')),
+                    caption: f.querySelector('figcaption strong').textContent,
+                    wires: [...f.querySelectorAll('.wires li')].filter(seen).length,
+                    legend: [...f.querySelectorAll('.legend li')].filter(seen).length,
+                    tick: getComputedStyle(f.querySelector('.wires li'), '::before').content,
+                })),
+            };
+        });
+        await page.emulateMediaType(null);
+        assert.deepStrictEqual(shown.controls, []);
+        assert.deepStrictEqual(shown.charts, [
+            { picture: true, caption: 'EU3 to EU2 VVC', wires: 18, legend: 11, tick: '"☐ "' },
+            { picture: true, caption: 'EU3 to EU2 MPI', wires: 14, legend: 11, tick: '"☐ "' },
+        ]);
+    });
+    await page.close();
+};
