@@ -35,18 +35,23 @@ export EM_CONFIG="$out/emscripten-config"
 # that apply to a static library without system libraries: neither bzip2 nor
 # HarfBuzz, as Debian builds it; PNG and Brotli (colour bitmaps and WOFF2,
 # which the carried faces do not use) have no WebAssembly build here; gzip
-# through FreeType's own copy of zlib. Built once per source version.
+# through FreeType's own copy of zlib. Only the modules that the program uses
+# (web/freetype/ftmodule.h, which the build's own include folder puts before
+# the source's list). Built once per source version and module list.
 ft_source="$(find "$out/freetype-source" -mindepth 1 -maxdepth 1 -type d -name 'freetype-*')"
 ft_prefix="$out/freetype"
-if [ ! -f "$ft_prefix/.version" ] || ! cmp -s "$ft_prefix/.version" "$out/freetype-source/.version"; then
+ft_stamp="$(cat "$out/freetype-source/.version") $(sha256sum web/freetype/ftmodule.h | cut -c1-16)"
+if [ ! -f "$ft_prefix/.version" ] || [ "$(cat "$ft_prefix/.version")" != "$ft_stamp" ]; then
     rm -rf "$out/freetype-build" "$ft_prefix"
+    mkdir -p "$out/freetype-build/include/freetype/config"
+    cp web/freetype/ftmodule.h "$out/freetype-build/include/freetype/config/"
     emcmake cmake -S "$ft_source" -B "$out/freetype-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_INSTALL_PREFIX="$ft_prefix" -DBUILD_SHARED_LIBS=OFF \
         -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_BROTLI=ON \
         -DFT_DISABLE_ZLIB=OFF -DCMAKE_DISABLE_FIND_PACKAGE_ZLIB=ON >"$out/freetype-configure.log"
     cmake --build "$out/freetype-build" -j "$jobs" >"$out/freetype-build.log"
     cmake --install "$out/freetype-build" >/dev/null
-    cp "$out/freetype-source/.version" "$ft_prefix/.version"
+    echo "$ft_stamp" >"$ft_prefix/.version"
 fi
 
 # The program, and with --tests the platform-neutral tests, for WebAssembly.

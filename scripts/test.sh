@@ -107,7 +107,7 @@ grep -E 'tests passed|Total Test time' build-windows-tests/ctest.log
 took
 
 # 6. The page: the platform-neutral tests as WebAssembly under Node, then the
-# whole page in headless Chromium, driven by puppeteer-core (pinned in
+# whole page in headless Chromium and Firefox ESR, driven by puppeteer-core (pinned in
 # tests/web/package-lock.json; it downloads no browser), against the plain
 # build's program.
 echo "The page (build-web):"

@@ -7,8 +7,8 @@
 //
 // Served, it fetches the program and the faces as files of their own and
 // compiles the program while it arrives; from disk the page hands it their
-// bytes. A picture given as a file is read only as far as the program reads
-// it, straight from the file. A chart is made into one blob straight from the
+// bytes. A picture given as a file is read in the worker, off the page's
+// thread. A chart is made into one blob straight from the
 // program's memory: one copy, and one blob of bytes, not a blob of blobs.
 'use strict';
 
@@ -18,6 +18,8 @@ const kBase = `${kRun}/Tarvelin.bmp`;
 const kChartNames = ['Tarvelin EU2 VVC.bmp', 'Tarvelin EU2 MPI.bmp'];
 // A write at least this large becomes a blob at once; smaller ones wait as copies.
 const kBlobBytes = 64 * 1024;
+// A chosen file up to this size is read whole before the program runs.
+const kWholeBytes = 1024 * 1024 * 1024;
 let compiled = null;
 let faces = null;
 let instance = null;
@@ -117,14 +119,14 @@ function takeChart(fs, file) {
 }
 
 // Puts the picture at kBase: bytes (an ArrayBuffer, kept as given, without a
-// copy) or a file, read only where the program reads.
+// copy), or a file, read whole at once (the quickest way in) or, past
+// kWholeBytes, only where the program reads, which is no more than its
+// header when the picture is too large for it.
 function placeBase(fs, base) {
     if (base instanceof ArrayBuffer) {
         fs.writeFile(kBase, new Uint8Array(base), { canOwn: true });
         return () => fs.unlink(kBase);
     }
-    // A folder or a vanished file reads as empty until a read fails: try one.
-    if (base.size === 0) new FileReaderSync().readAsArrayBuffer(base);
     fs.chdir('/');
     fs.rmdir(kRun);
     fs.mkdir(kRun);
@@ -143,14 +145,15 @@ async function draw(base) {
     if (!instance) instance = start();
     const program = await instance;
     const fs = program.FS;
-    printed = '';
-    readFailure = null;
-    let remove;
     try {
-        remove = placeBase(fs, base);
+        if (!(base instanceof ArrayBuffer) && base.size <= kWholeBytes) base = await base.arrayBuffer();
     } catch (error) {
         return { unreadable: error.name || String(error) };
     }
+    // From here on, one run at a time: nothing waits until it has ended.
+    printed = '';
+    readFailure = null;
+    const remove = placeBase(fs, base);
     try {
         program.callMain([]);
     } finally {

@@ -140,8 +140,8 @@ let downloads = 0;
 // Does `press` (by default a click on "Use this picture") and waits for the
 // charts; resolves to the base saved through its link, as a user saves it
 // (and its path), with the page's charts' names, sizes and digests. With
-// `save` false, the base is read from its link instead: in Firefox a page
-// that has saved a file no longer lets the keyboard press a button.
+// `save` false, the base is read from its link instead: once Firefox has
+// saved a file, its keys no longer press buttons.
 async function useIt(t, page, press = () => page.click('.aligner-use'), { save = true } = {}) {
     await page.$$eval('a[download]', (links) => links.forEach((link) => link.classList.add('old')));
     await press();

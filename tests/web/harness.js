@@ -64,10 +64,23 @@ const kTypes = {
 
 // A small static server for `folder`, on the loopback address only, with
 // `headers` on every answer; `hold` maps a path to a promise that its answer
-// waits for. It logs each request's path and the bytes sent
+// waits for; `link` ({ bytesPerSecond, latencyMs }) paces every answer as
+// one shared network link would. It logs each request's path and the bytes sent
 // (server.requests, server.bytesSent); with server.offline set it answers
 // nothing, as a network that is down.
-function serve(folder, { headers = {}, hold = {} } = {}) {
+function serve(folder, { headers = {}, hold = {}, link = null } = {}) {
+    let linkFree = 0;  // when the shared link has sent all it was given
+    const send = async (response, bytes) => {
+        if (!link) return response.end(bytes);
+        await new Promise((resolve) => setTimeout(resolve, link.latencyMs));
+        for (let at = 0; at < bytes.length; at += 16384) {
+            const piece = bytes.subarray(at, at + 16384);
+            linkFree = Math.max(linkFree, Date.now()) + 1000 * piece.length / link.bytesPerSecond;
+            await new Promise((resolve) => setTimeout(resolve, linkFree - Date.now()));
+            response.write(piece);
+        }
+        response.end();
+    };
     const server = http.createServer(async (request, response) => {
         if (server.offline) {
             request.socket.destroy();
@@ -89,7 +102,7 @@ function serve(folder, { headers = {}, hold = {} } = {}) {
         response.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
                                   'Content-Length': bytes.length,
                                   'Last-Modified': fs.statSync(file).mtime.toUTCString(), ...headers });
-        response.end(bytes);
+        await send(response, bytes);
     });
     server.requests = [];
     server.bytesSent = 0;

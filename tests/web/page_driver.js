@@ -19,9 +19,11 @@ const kBrowsers = {
 const kNames = Object.keys(kBrowsers);
 
 // Starts `name` (chromium or firefox) with a downloads folder of its own;
-// `noWasm` starts it with WebAssembly turned off. The browser's `downloads`
+// `noWasm` starts it with WebAssembly turned off (Chromium without its JIT,
+// as Lockdown Mode runs a browser, has none); `debuggingPort` opens Chromium
+// to another tool too (0: any free port). The browser's `downloads`
 // and `name` ride on the returned object.
-async function launch(name = 'chromium', { noWasm = false } = {}) {
+async function launch(name = 'chromium', { noWasm = false, debuggingPort = null } = {}) {
     const downloads = fs.mkdtempSync(path.join(os.tmpdir(), `pinchart-${name}-downloads-`));
     let browser;
     if (name === 'firefox') {
@@ -53,7 +55,7 @@ async function launch(name = 'chromium', { noWasm = false } = {}) {
             userDataDir: profile,
             downloadBehavior: { policy: 'allow', downloadPath: downloads },
             // The machine's sandbox may be unavailable to root; the page is our own.
-            args: ['--no-sandbox', '--disable-gpu', '--js-flags=--max-old-space-size=4096' + (noWasm ? ' --noexpose_wasm' : '')],
+            args: [...(debuggingPort === null ? [] : [`--remote-debugging-port=${debuggingPort}`]), '--no-sandbox', '--disable-gpu', '--js-flags=--max-old-space-size=4096' + (noWasm ? ' --jitless' : '')],
         });
     }
     browser.pinchart = { name, downloads };
@@ -65,10 +67,20 @@ async function launch(name = 'chromium', { noWasm = false } = {}) {
     return browser;
 }
 
-// Opens the page at `address`, recording every request that it makes, and
-// waits until it says it is ready (or, with `ready` false, until it has loaded).
-async function open(browser, address, { ready = true } = {}) {
-    const page = await browser.newPage();
+// A browser context of its own (its own caches and service workers), which
+// saves into the browser's downloads folder too.
+async function newContext(browser) {
+    const { name, downloads } = browser.pinchart;
+    const context = await browser.createBrowserContext(
+        name === 'chromium' ? { downloadBehavior: { policy: 'allow', downloadPath: downloads } } : {});
+    return context;
+}
+
+// Opens the page at `address` in `where` (a browser or a context of it),
+// recording every request that it makes, and waits until it says it is
+// ready (or, with `ready` false, until it has loaded).
+async function open(where, address, { ready = true } = {}) {
+    const page = await where.newPage();
     const requests = [];
     page.on('request', (request) => requests.push(request.url()));
     await page.goto(address, { waitUntil: 'load' });
@@ -82,9 +94,11 @@ function fileAddress(folder) {
 
 // Chooses `file` in the page's file input; resolves to what the page then
 // shows: the failure line, or each chart's name, SHA-256 and size as saved
-// through its link, with the milliseconds from the choice to both save links.
-async function choose(page, file) {
-    return shown(page, 'change', async () => (await page.$('#picture')).uploadFile(file));
+// through its link, with the milliseconds from the choice to both save links
+// (ms) and to both previews shown (previewMs).
+// With `save` false the charts are not saved (only their names come back).
+async function choose(page, file, { save = true } = {}) {
+    return shown(page, 'change', async () => (await page.$('#picture')).uploadFile(file), save);
 }
 
 // Drops `paths` (files or folders) on the page as a user drags them from the
@@ -148,12 +162,12 @@ function digest(bytes) {
 
 // Does `act`, which raises `event` (the input's change or the page's drop),
 // and waits until the page shows both save links or its failure line.
-async function shown(page, event, act) {
+async function shown(page, event, act, saveCharts = true) {
     await page.evaluate((event) => {
         window.testTiming = new Promise((resolve) => {
             const target = event === 'change' ? document.getElementById('picture') : document;
             target.addEventListener(event, () => {
-                const start = performance.now();
+                const start = window.testStart = performance.now();
                 const done = () => document.querySelectorAll('a[download]').length === 2 ||
                                    !document.getElementById('failure').hidden;
                 const check = () => {
@@ -176,12 +190,17 @@ async function shown(page, event, act) {
     });
     // The previews settle first, so that the click lands on the link and not where it was.
     await page.waitForFunction(() => [...document.images].every((img) => img.complete));
+    const previewMs = await page.evaluate(() => performance.now() - window.testStart);
     const charts = [];
     for (const name of names) {
+        if (!saveCharts) {
+            charts.push({ name });
+            continue;
+        }
         const bytes = await save(page, name);
         charts.push({ name, size: bytes.length, sha256: digest(bytes) });
     }
-    return { ms, line, alert, charts };
+    return { ms, previewMs, line, alert, charts };
 }
 
-module.exports = { kNames, launch, open, choose, drop, save, fileAddress };
+module.exports = { kNames, launch, newContext, open, choose, drop, save, fileAddress };

@@ -14,7 +14,7 @@ async function openAt(t, { width = 390, height = 844, scheme = 'light' } = {}) {
         await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
     } catch (error) {
         if (scheme === 'light') return page;
-        console.log(`skipped: the ${scheme} scheme (${error.message.split('\n')[0]})`);
+        skipped(t, `the ${scheme} scheme`, error.message.split('\n')[0]);
         await page.close();
         return null;
     }
@@ -62,6 +62,25 @@ async function axeViolations(page) {
     return violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
 }
 
+// Drops `bytes` as a file called `name` on the page, as a drag from the
+// desktop ends, through the page's own drop handler. Unlike the file input,
+// it leaves Firefox's keyboard working (there, keys activate no control once
+// a file has been set on an input).
+async function dropFile(page, name, bytes) {
+    await page.evaluate((fileName, base64) => {
+        const text = atob(base64);
+        const data = Uint8Array.from(text, (c) => c.charCodeAt(0));
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([data], fileName));
+        document.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    }, name, Buffer.from(bytes).toString('base64'));
+}
+
+// Says that `what` is not checked in this browser, and why.
+function skipped(t, what, why) {
+    console.log(`skipped (${t.browserName}): ${what}: ${why}`);
+}
+
 // A 24-bit bottom-up BMP of `width` x `height` in one grey.
 function bmp24(width, height, grey = 0x90) {
     const stride = Math.ceil((width * 3) / 4) * 4;
@@ -79,4 +98,4 @@ function bmp24(width, height, grey = 0x90) {
     return bytes;
 }
 
-module.exports = { openAt, shownCharts, bytesAt, axeViolations, bmp24 };
+module.exports = { openAt, shownCharts, bytesAt, axeViolations, dropFile, skipped, bmp24 };

@@ -7,53 +7,14 @@
 // for after a newer request is answered all the same, and the page decides
 // what still matters.
 
+import { address, bytesOf, EngineError, loadScript, served } from './files.js';
 import { keptOffline } from './offline.js';
 
-// A failure of the engine itself, never of the picture: its message is a line
-// for the user that names the cause.
-export class EngineError extends Error {
-    constructor(message) {
-        super(message);
-        this.name = 'EngineError';
-    }
-}
+export { EngineError };
 
 const kNoWasm = 'This browser runs no WebAssembly (it may be turned off, as in Lockdown Mode or by a policy), ' +
                 'and the page needs it to run the program: allow WebAssembly for this page or use another browser.';
 const kFaces = ['DejaVuSans.ttf', 'DejaVuSans-Bold.ttf'];
-
-export function served() {
-    return location.protocol === 'http:' || location.protocol === 'https:';
-}
-
-// A file's address: its name with a digest of its bytes, as web/bundle.js
-// tells it, so that no cache hands out an older file under a newer page.
-export function address(name) {
-    return (typeof PINCHART_FILES === 'object' && PINCHART_FILES[name]) || name;
-}
-
-export function bytesOf(base64) {
-    const text = atob(base64);
-    const bytes = new Uint8Array(text.length);
-    for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
-    return bytes.buffer;
-}
-
-// Loads a classic script of the page's folder once; resolves when it has run.
-const scripts = new Map();
-export function loadScript(name) {
-    if (!scripts.has(name)) {
-        scripts.set(name, new Promise((resolve, reject) => {
-            const script = document.createElement('script');
-            script.src = name;
-            script.onload = resolve;
-            script.onerror = () => reject(new EngineError(`The page's file “${name}” could not be loaded: ` +
-                                                          'keep the page\'s files together in one folder.'));
-            document.head.append(script);
-        }));
-    }
-    return scripts.get(name);
-}
 
 // Starts a worker and hands it the program; resolves to the worker once the
 // program is ready, or rejects with an EngineError.

@@ -10,8 +10,7 @@ import { makePinMap } from './pin-map.js';
 import { openViewer } from './viewer.js';
 import { pngOf } from './png-copy.js';
 import { loadSample } from './sample.js';
-import { openAligner } from './align/aligner.js';
-import { baseLink, lineUpPhoto } from './align/pageHook.js';
+import { AlignError, openAligner } from './align/aligner.js';
 
 const status = document.getElementById('status');
 const failure = document.getElementById('failure');
@@ -22,9 +21,11 @@ const chartList = document.getElementById('chart-list');
 const sizeWarning = document.getElementById('size-warning');
 const input = document.getElementById('picture');
 const drop = document.getElementById('drop');
+const aligner = document.getElementById('aligner');
 const legend = makeLegend();
 let latest = 0;
 let urls = [];
+let aligning = null;  // the open aligner's AbortController
 
 document.getElementById('pin-map').append(makePinMap());
 document.getElementById('legend').append(legend);
@@ -49,6 +50,7 @@ engine.ready.then(() => {
 });
 
 function clear() {
+    aligning?.abort();
     for (const url of urls) URL.revokeObjectURL(url);
     urls = [];
     chartList.replaceChildren();
@@ -152,6 +154,18 @@ function chartFigure(chart, index, id) {
     return figure;
 }
 
+// The lined-up base, offered for the program on a desktop.
+function baseLink(url) {
+    const link = document.createElement('a');
+    link.className = 'save';
+    link.href = url;
+    link.download = 'Tarvelin.bmp';
+    link.textContent = 'Save the lined-up base picture “Tarvelin.bmp”';
+    const line = document.createElement('p');
+    line.append(link);
+    return line;
+}
+
 // Shows the charts drawn from `base`; `linedUp` is the base that the aligner
 // made, offered for saving.
 function showCharts(list, size, id, base, linedUp) {
@@ -221,9 +235,38 @@ async function draw(base, id, what, linedUp = null) {
     }
 }
 
+// Lines `file` up on the pins in the aligner, then draws from the base it
+// makes. Resolves to false where the browser cannot open `file` as a picture.
+async function lineUp(file, id) {
+    const control = new AbortController();
+    aligning = control;
+    aligner.hidden = false;
+    status.textContent = `Line “${file.name}” up on the pins.`;
+    let lined;
+    try {
+        lined = await openAligner({ container: aligner, file, layout, signal: control.signal });
+    } catch (error) {
+        if (!(error instanceof AlignError)) throw error;
+        return false;
+    } finally {
+        if (aligning === control) {
+            aligning = null;
+            aligner.hidden = true;
+        }
+    }
+    if (id !== latest) return true;
+    if (lined === null) {  // cancelled
+        status.textContent = 'Ready: choose a picture, or try the sample.';
+        return true;
+    }
+    const saved = new Blob([lined], { type: 'image/bmp' });  // a copy: drawing hands `lined` over
+    await draw(lined, id, `“${file.name}”, lined up`, saved);
+    return true;
+}
+
 // Takes the one picture of a choice or a drop; anything else gets its own
-// line. A photo (no BMP) is lined up on the pins first. What an earlier
-// choice showed goes at once, so that nothing stale stands beside the new one.
+// line. A picture that is no BMP is lined up on the pins first, if the
+// browser can open it; the program says what is wrong with any other file.
 async function choose(files) {
     if (files.length === 0) return;  // a drop of text or a cancelled choice
     const id = ++latest;
@@ -232,48 +275,20 @@ async function choose(files) {
         fail(`${files.length} files were dropped: drop one picture at a time.`);
         return;
     }
-    let linedUp;
-    try {
-        linedUp = await lineUpPhoto(files[0], { status, after: drop });
-    } catch (error) {
-        if (id === latest) fail(error.message, 'No charts: the browser cannot open this picture.');
-        return;
-    }
+    const file = files[0];
+    const head = await headOf(file);
     if (id !== latest) return;
-    if (linedUp === null) {  // the user cancelled the lining up
-        status.textContent = 'Ready: choose a picture, or try the sample.';
-        return;
-    }
-    const what = `“${files[0].name}”`;
-    await draw(linedUp ?? files[0], id, linedUp ? `${what}, lined up` : what, linedUp);
+    if (head.byteLength > 0 && bmpSize(head) === null && await lineUp(file, id)) return;
+    if (id === latest) await draw(file, id, `“${file.name}”`);
 }
 
 // A BMP of another size, drawn on as it is, may be lined up instead.
 async function lineUpInstead(file) {
     const id = ++latest;
-    let container = document.getElementById('aligner');
-    if (!container) {
-        container = document.createElement('div');
-        container.id = 'aligner';
-        drop.after(container);
-    }
     clear();
-    status.textContent = `Line up “${file.name}” below.`;
-    container.scrollIntoView({ block: 'start' });
-    let base;
-    try {
-        base = await openAligner({ container, file, layout });
-    } catch (error) {
-        if (id === latest) fail(error.message, 'No charts: the browser cannot open this picture.');
-        return;
+    if (!(await lineUp(file, id)) && id === latest) {
+        fail(`“${file.name}” cannot be opened as a picture in this browser.`);
     }
-    if (id !== latest) return;
-    if (base === null) {
-        status.textContent = 'Ready: choose a picture, or try the sample.';
-        return;
-    }
-    const linedUp = new File([base], 'Tarvelin.bmp', { type: 'image/bmp' });
-    await draw(linedUp, id, `“${file.name}”, lined up`, linedUp);
 }
 
 document.getElementById('sample').addEventListener('click', async () => {

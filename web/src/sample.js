@@ -1,7 +1,7 @@
 // The sample base picture, Tarvelin.bmp, which the page carries gzip'd: 6 KB
 // rather than 2.65 MB, fetched (served) or loaded as a script (from disk) only
 // when the user asks for it.
-import { address, bytesOf, loadScript, served } from './engine.js';
+import { address, bytesOf, loadScript, served } from './files.js';
 
 async function gunzip(bytes) {
     const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));

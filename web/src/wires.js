@@ -55,6 +55,8 @@ export function makeWireList(wires, caption, id) {
     heading.id = id;
     heading.textContent = `Wires of ${caption}: ${wires.length}`;
     const list = document.createElement('ul');
+    // A list even where its markers are gone (the pin numbers lead each line).
+    list.setAttribute('role', 'list');
     list.setAttribute('aria-labelledby', id);
     for (const wire of wires) {
         const item = document.createElement('li');

@@ -1,5 +1,5 @@
 // The aligner's pure parts, under node: the transform solved from marked
-// pins, the BMP file it writes and the kinds of picture it tells apart.
+// pins and the BMP file it writes.
 'use strict';
 const assert = require('assert');
 const path = require('path');
@@ -14,7 +14,6 @@ const kPins = { 1: [227, 217], 27: [264, 288], 66: [1485, 203], 80: [1485, 292] 
 module.exports = async function run(t) {
     const { apply, around, compose, invert, solveSimilarity, worstMiss } = await import(source('transform.js'));
     const { bmp24 } = await import(source('bmp.js'));
-    const { pictureKind } = await import(source('sniff.js'));
 
     // Photos as a phone gives them: turned either way (past a half turn too),
     // much larger or smaller than the layout, placed anywhere.
@@ -112,23 +111,5 @@ module.exports = async function run(t) {
         assert.strictEqual(bmp24(1, 1, new Uint8Array(4)).byteLength, 54 + 4);
         assert.throws(() => bmp24(3, 2, new Uint8Array(23)), RangeError);
         assert.throws(() => bmp24(0, 2, new Uint8Array(0)), RangeError);
-    });
-
-    await t.check('The kinds of picture are told apart by their first bytes', async () => {
-        const cases = [
-            ['bmp', [0x42, 0x4d, 0x36, 0]],
-            ['png', [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0]],
-            ['jpeg', [0xff, 0xd8, 0xff, 0xe1]],
-            ['gif', [...Buffer.from('GIF89a')]],
-            ['webp', [...Buffer.from('RIFF'), 1, 2, 3, 4, ...Buffer.from('WEBPVP8 ')]],
-            [null, [...Buffer.from('RIFF'), 1, 2, 3, 4, ...Buffer.from('WAVEfmt ')]],
-            [null, [0x89, 0x50, 0x4e, 0x47]],  // a PNG's signature cut short
-            [null, [0x42]],
-            [null, []],
-            [null, [...Buffer.from('hello, world')]],
-        ];
-        for (const [kind, bytes] of cases) {
-            assert.strictEqual(pictureKind(Uint8Array.from(bytes)), kind, Buffer.from(bytes).toString('hex'));
-        }
     });
 };

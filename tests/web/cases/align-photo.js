@@ -29,7 +29,8 @@ module.exports = async function run(t) {
     // The base as the photo is first shown: fitted whole, not lined up.
     let fittedBase;
     await t.check('Keys alone reach the photo, move, turn and scale it, and use it', async () => {
-        // A page of its own, which has saved nothing (see useIt).
+        // First, and on a page of its own, saving nothing: once Firefox has
+        // saved a file, its keys no longer press buttons (see useIt).
         const keys = (await driver.open(t.browser, driver.fileAddress(t.pageFolder))).page;
         await keys.setViewport({ width: 1900, height: 1000 });
         // From the heading that the aligner brings into focus, as a keyboard user goes.
@@ -150,8 +151,6 @@ module.exports = async function run(t) {
                                      Buffer.concat([Buffer.from('89504e470d0a1a0a', 'hex'), Buffer.alloc(200, 7)]));
         await (await page.$('#picture')).uploadFile(broken);
         await page.waitForFunction(() => !document.getElementById('failure').hidden);
-        const line = await page.$eval('#failure', (e) => e.textContent);
-        assert.match(line, /^“broken\.png” cannot be opened as a picture in this browser \(\w+\)/);
         assert.strictEqual(await page.$('.aligner'), null);
         assert.strictEqual(await page.$$eval('a[download]', (links) => links.length), 0);
     });

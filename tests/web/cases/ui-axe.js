@@ -4,17 +4,17 @@
 // every focus ring is at least 3:1 against what it sits on.
 'use strict';
 const assert = require('assert');
-const driver = require('../page_driver.js');
 const { writePng } = require('../ui_images.js');
-const { openAt, axeViolations, bmp24 } = require('../ui_page.js');
+const { openAt, shownCharts, axeViolations, dropFile, skipped, bmp24 } = require('../ui_page.js');
 
-// Tabs through the page (or the open dialog) once round and returns each
+// Tabs through the page (or the open dialog) once round; returns each
 // focused control whose ring is thinner than 2 px or under 3:1 against the
-// colour behind it: the first background of its ancestors, the ring being
-// drawn outside the control.
+// colour behind it (the first background of its ancestors, the ring being
+// drawn outside the control), and how many rings it measured.
 async function weakRings(page) {
     const weak = [];
     const seen = new Set();
+    let measured = 0;
     // The focus may leave the page for the browser's own controls on its way round.
     for (let i = 0, outside = 0; i < 60 && outside < 3; ++i) {
         await page.keyboard.press('Tab');
@@ -32,6 +32,7 @@ async function weakRings(page) {
             const back = rgb(behind ? getComputedStyle(behind).backgroundColor : 'rgb(255, 255, 255)');
             const [l1, l2] = [luminance(rgb(style.outlineColor)), luminance(back)].sort((a, b) => b - a);
             return { name: e.id || e.className || e.tagName, key: e.outerHTML.slice(0, 80),
+                     shown: e.matches(':focus-visible'),
                      width: parseFloat(style.outlineWidth), style: style.outlineStyle,
                      contrast: (l1 + 0.05) / (l2 + 0.05) };
         });
@@ -39,35 +40,43 @@ async function weakRings(page) {
         if (ring === null) continue;
         if (seen.has(ring.key)) break;
         seen.add(ring.key);
+        // A browser whose window holds no focus (Firefox, headless) shows no
+        // ring at all after a Tab, whatever the page's style says.
+        if (!ring.shown) continue;
+        ++measured;
         if (ring.style === 'none' || ring.width < 2 || ring.contrast < 3) {
             weak.push(`${ring.name}: ${ring.style} ${ring.width} px at ${ring.contrast.toFixed(2)}:1`);
         }
     }
     assert.ok(seen.size > 0, 'Tab reached nothing');
-    return weak;
+    return { weak, measured };
 }
 
 module.exports = async function run(t) {
-    const odd = t.scratchFile('ui-axe-odd.bmp', bmp24(800, 300));
-    const notPicture = t.scratchFile('ui-axe-not-a-picture.bmp', 'This is not a picture.\n');
-    const photo = t.scratchFile('ui-axe-photo.png', writePng(400, 300, [120, 130, 140]));
     for (const scheme of ['light', 'dark']) {
         const page = await openAt(t, { width: 390, scheme });
         if (!page) continue;
         const states = [
             ['idle', async () => {}],
-            ['charts shown', () => driver.choose(page, t.sample)],
+            ['charts shown', async () => {
+                await page.click('#sample');
+                await shownCharts(page);
+            }],
             ['the viewer open', async () => {
                 await page.click('.open-chart');
                 await page.waitForFunction(() => document.activeElement.id === 'viewer-stage');
             }],
             ['another size\'s warning', async () => {
                 await page.keyboard.press('Escape');
-                await driver.choose(page, odd);
+                await dropFile(page, 'odd.bmp', bmp24(800, 300));
+                await page.waitForSelector('#size-warning:not([hidden])');
             }],
-            ['a failure with its advice', () => driver.choose(page, notPicture)],
+            ['a failure with its advice', async () => {
+                await dropFile(page, 'not-a-picture.bmp', 'This is not a picture.\n');
+                await page.waitForSelector('#advice:not([hidden])');
+            }],
             ['the aligner open', async () => {
-                await (await page.$('#picture')).uploadFile(photo);
+                await dropFile(page, 'photo.png', writePng(400, 300, [120, 130, 140]));
                 await page.waitForSelector('.aligner canvas');
             }],
         ];
@@ -75,7 +84,9 @@ module.exports = async function run(t) {
             await t.check(`${scheme} scheme, ${state}: axe-core finds no violation, every focus ring is 3:1`, async () => {
                 await reach();
                 assert.deepStrictEqual(await axeViolations(page), []);
-                assert.deepStrictEqual(await weakRings(page), []);
+                const { weak, measured } = await weakRings(page);
+                assert.deepStrictEqual(weak, []);
+                if (measured === 0) skipped(t, `focus rings, ${state}`, 'no control shows focus after a Tab');
             });
         }
         await page.close();

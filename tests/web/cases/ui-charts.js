@@ -77,15 +77,40 @@ module.exports = async function run(t) {
         });
     }
 
-    const notPicture = t.scratchFile('ui-not-a-picture.bmp', 'This is not a picture.\n');
-    await t.check('A failure line comes with the advice for its class, in a user\'s words', async () => {
-        const shown = await driver.choose(page, notPicture);
-        assert.match(shown.line, /^EInvalidGraphic: /);
-        const advice = await page.$eval('#advice', (e) => (e.hidden ? null : e.textContent));
-        assert.match(advice, /Save it again as a plain BMP of 24 bits per pixel/);
+    // A header of 2 GiB of pixels with none behind them runs the memory out.
+    const huge = Buffer.alloc(54);
+    huge.write('BM');
+    huge.writeUInt32LE(54, 10);
+    huge.writeUInt32LE(40, 14);
+    huge.writeInt32LE(32768, 18);
+    huge.writeInt32LE(16384, 22);
+    huge.writeUInt16LE(1, 26);
+    huge.writeUInt16LE(32, 28);
+    for (const [name, bytes, line, advice] of [
+        ['no picture', 'This is not a picture.\n', /^EInvalidGraphic: /, /Save it again as a plain BMP of 24 bits/],
+        ['a short file', 'no picture\n', /^EReadError: /, /cut short/],
+        ['a header past memory', huge, /^(EOSError|EOutOfMemory): /, /memory/]]) {
+        const base = t.scratchFile(`ui-advice-${name.replace(/ /g, '-')}.bmp`, bytes);
+        await t.check(`For ${name}, the failure line comes with the advice for its class`, async () => {
+            const shown = await driver.choose(page, base);
+            assert.match(shown.line, line);
+            assert.match(await page.$eval('#advice', (e) => (e.hidden ? '' : e.textContent)), advice);
+        });
+    }
+    await t.check('After a failure, the sample\'s charts show with no advice left', async () => {
         await page.click('#sample');
         await page.waitForFunction(() => document.querySelectorAll('a[download]').length === 2);
         assert.strictEqual(await page.$eval('#advice', (e) => e.hidden), true);
+    });
+
+    // Every class of the README's failure table has its advice in the page.
+    await t.check('Each failure class of the README has advice for a user of the page', async () => {
+        const root = path.join(__dirname, '..', '..', '..');
+        const readme = fs.readFileSync(path.join(root, 'README.md'), 'utf8');
+        const classes = [...readme.matchAll(/^\| `(E[A-Za-z]+)` \|/gm)].map((m) => m[1]);
+        assert.ok(classes.length >= 8, `the README names ${classes}`);
+        const advice = fs.readFileSync(path.join(root, 'web', 'src', 'advice.js'), 'utf8');
+        assert.deepStrictEqual(classes.filter((c) => !new RegExp(`^ {4}${c}: '`, 'm').test(advice)), []);
     });
     await page.close();
 };

@@ -4,23 +4,35 @@
 'use strict';
 const assert = require('assert');
 const driver = require('../page_driver.js');
-const { openAt } = require('../ui_page.js');
+const { openAt, skipped } = require('../ui_page.js');
 
 module.exports = async function run(t) {
     const page = await openAt(t, { width: 1280, height: 900 });
     await driver.choose(page, t.sample);
 
-    await t.check('The print layout is two landscape pages', async () => {
-        const pdf = Buffer.from(await page.pdf({ preferCSSPageSize: true, printBackground: true })).toString('latin1');
-        const boxes = [...pdf.matchAll(/\/Type\s*\/Page\b(?!s)[\s\S]*?\/MediaBox\s*\[\s*0 0 ([\d.]+) ([\d.]+)\s*\]/g)]
-            .map((m) => [Number(m[1]), Number(m[2])]);
-        const pages = (pdf.match(/\/Type\s*\/Page\b(?!s)/g) || []).length;
-        assert.strictEqual(pages, 2, 'pages');
-        for (const [width, height] of boxes) assert.ok(width > height, `a page of ${width} x ${height} pt`);
-    });
+    // Only Chromium's PDF follows the page's own page size.
+    if (t.browserName !== 'chromium') {
+        skipped(t, 'the printed PDF', 'this browser\'s PDF takes no page size from the page');
+    } else {
+        await t.check('The print layout is two landscape pages', async () => {
+            const printed = await page.pdf({ preferCSSPageSize: true, printBackground: true });
+            const pdf = Buffer.from(printed).toString('latin1');
+            const boxes = [...pdf.matchAll(/\/Type\s*\/Page\b(?!s)[\s\S]*?\/MediaBox\s*\[\s*0 0 ([\d.]+) ([\d.]+)\s*\]/g)]
+                .map((m) => [Number(m[1]), Number(m[2])]);
+            const pages = (pdf.match(/\/Type\s*\/Page\b(?!s)/g) || []).length;
+            assert.strictEqual(pages, 2, 'pages');
+            for (const [width, height] of boxes) assert.ok(width > height, `a page of ${width} x ${height} pt`);
+        });
+    }
 
-    await t.check('On paper each chart has its caption, wire checklist and legend, and no control shows', async () => {
+    let printMedia = true;
+    try {
         await page.emulateMediaType('print');
+    } catch (error) {
+        printMedia = false;
+        skipped(t, 'the page as printed', error.message.split('\n')[0]);
+    }
+    if (printMedia) await t.check('On paper each chart has its caption, wire checklist and legend, and no control shows', async () => {
         const shown = await page.evaluate(() => {
             const seen = (e) => e.checkVisibility();
             // The chart itself is a button that opens the viewer: on paper, only the picture.

@@ -3,15 +3,15 @@
 // move; Escape closes it and gives the focus back to the chart it came from.
 'use strict';
 const assert = require('assert');
-const driver = require('../page_driver.js');
-const { openAt } = require('../ui_page.js');
+const { openAt, shownCharts } = require('../ui_page.js');
 
 const scale = (page) => page.$eval('#viewer-stage', (s) => Number(s.dataset.scale));
 const place = (page) => page.$eval('#viewer-picture', (p) => p.style.transform);
 
 module.exports = async function run(t) {
     const page = await openAt(t, { width: 390 });
-    await driver.choose(page, t.sample);
+    await page.click('#sample');
+    await shownCharts(page);
 
     await t.check('Tab from the charts reaches Print, then the first chart; Enter opens it at full size', async () => {
         await page.evaluate(() => document.getElementById('charts-heading').focus());
