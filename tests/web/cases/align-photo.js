@@ -146,6 +146,13 @@ module.exports = async function run(t) {
         await fresh.close();
     });
 
+    await t.check('A newer choice closes the aligner and is drawn', async () => {
+        await open();
+        const shown = await driver.choose(page, t.sample);
+        assert.strictEqual(await page.$('.aligner'), null);
+        assert.deepStrictEqual(shown.charts, t.linuxRun(t.sample, 'align-newer').charts);
+    });
+
     await t.check('A photo the browser cannot open gets a line, and no aligner', async () => {
         const broken = t.scratchFile('align/broken.png',
                                      Buffer.concat([Buffer.from('89504e470d0a1a0a', 'hex'), Buffer.alloc(200, 7)]));
