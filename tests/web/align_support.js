@@ -3,7 +3,6 @@
 // and saving the base through its link, and comparing two bases.
 'use strict';
 const assert = require('assert');
-const fs = require('fs');
 const path = require('path');
 const url = require('url');
 const driver = require('./page_driver.js');
@@ -73,20 +72,65 @@ function meanDifference(a, b, [dx, dy] = [0, 0], margin = 8) {
 // Chooses `file` and waits for the aligner; resolves to an async function
 // that gives the screen point of a layout point, with the view that the
 // aligner first shows (the whole layout, centred in the stage), wherever the
-// page has scrolled it to.
+// page has scrolled it to. Its `markPin(pin, layoutPoint)` marks a pin as a
+// careful user does: it taps the pin's ring in the whole layout, zooms the
+// view in, drags the point to the middle and taps it there, so that a browser
+// that rounds a pointer's place to whole CSS pixels misses it by little.
 async function openAligner(page, file) {
     await (await page.$('#picture')).uploadFile(file);
     const canvas = await page.waitForSelector('.aligner canvas');
-    await canvas.evaluate((c) => c.scrollIntoView({ block: 'center' }));
-    return async ([lx, ly]) => {
-        const box = await canvas.evaluate((c) => {
-            const r = c.getBoundingClientRect();
-            return { left: r.left, top: r.top, width: c.clientWidth, height: c.clientHeight };
-        });
-        const scale = Math.min(box.width / kLayout.width, box.height / kLayout.height) * 0.96;
-        return [box.left + (box.width - scale * kLayout.width) / 2 + scale * lx,
-                box.top + (box.height - scale * kLayout.height) / 2 + scale * ly];
+    // Once a smooth scroll that the page may have begun (to its charts) is over.
+    await canvas.evaluate(async (c) => {
+        let top = NaN;
+        for (let i = 0; i < 40 && top !== c.getBoundingClientRect().top; ++i) {
+            top = c.getBoundingClientRect().top;
+            c.scrollIntoView({ block: 'center' });
+            await new Promise((resolve) => setTimeout(resolve, 100));
+        }
+    });
+    const box = () => canvas.evaluate((c) => {
+        const r = c.getBoundingClientRect();
+        return { left: r.left, top: r.top, width: c.clientWidth, height: c.clientHeight };
+    });
+    // The view as the aligner keeps it: CSS px = scale * layout px + [x, y], in the stage.
+    const whole = ({ width, height }) => {
+        const scale = Math.min(width / kLayout.width, height / kLayout.height) * 0.96;
+        return { scale, x: (width - scale * kLayout.width) / 2, y: (height - scale * kLayout.height) / 2 };
     };
+    // Null while the view shows the whole layout, which follows the stage's
+    // size (a scroll bar that comes or goes changes it).
+    let view = null;
+    const toScreen = async ([lx, ly]) => {
+        const b = await box();
+        const { scale, x, y } = view ?? whole(b);
+        return [b.left + x + scale * lx, b.top + y + scale * ly];
+    };
+    toScreen.markPin = async (pin, point) => {
+        await page.click('.aligner-zoom button:nth-child(3)');  // Whole layout
+        view = null;
+        await page.mouse.click(...await toScreen(kPins[pin]));
+        const b = await box();
+        view = whole(b);
+        assert.match(await statusOf(page), new RegExp(`^Now tap pin ${pin} on your photo`));
+        for (let i = 0; i < 2; ++i) {
+            await page.click('.aligner-zoom button:nth-child(2)');  // Zoom in, about the middle
+            const [cx, cy] = [b.width / 2, b.height / 2];
+            const scale = view.scale * 1.5;
+            view = { scale, x: cx - (scale * (cx - view.x)) / view.scale, y: cy - (scale * (cy - view.y)) / view.scale };
+        }
+        // A drag by whole pixels, out and back so that it is never taken for a tap.
+        const [px, py] = await toScreen(point);
+        const [dx, dy] = [Math.round(b.left + b.width / 2 - px), Math.round(b.top + b.height / 2 - py)];
+        const start = [Math.round(b.left + b.width / 2) + 0.25, Math.round(b.top + b.height / 2 - 40) + 0.25];
+        await page.mouse.move(...start);
+        await page.mouse.down();
+        await page.mouse.move(start[0] + dx + 30, start[1] + dy + 30, { steps: 4 });
+        await page.mouse.move(start[0] + dx, start[1] + dy, { steps: 2 });
+        await page.mouse.up();
+        view = { ...view, x: view.x + dx, y: view.y + dy };
+        await page.mouse.click(...await toScreen(point));
+    };
+    return toScreen;
 }
 
 const statusOf = (page) => page.$eval('.aligner-status', (e) => e.textContent);
@@ -94,19 +138,23 @@ const statusOf = (page) => page.$eval('.aligner-status', (e) => e.textContent);
 let downloads = 0;
 
 // Does `press` (by default a click on "Use this picture") and waits for the
-// charts; resolves to the base saved through its link, as a user saves it,
-// with the page's charts' names, sizes and digests.
-async function useIt(t, page, press = () => page.click('.aligner-use')) {
+// charts; resolves to the base saved through its link, as a user saves it
+// (and its path), with the page's charts' names, sizes and digests. With
+// `save` false, the base is read from its link instead: once Firefox has
+// saved a file, its keys no longer press buttons.
+async function useIt(t, page, press = () => page.click('.aligner-use'), { save = true } = {}) {
     await page.$$eval('a[download]', (links) => links.forEach((link) => link.classList.add('old')));
     await press();
     await page.waitForFunction(() => document.querySelectorAll('a[download]:not(.old)').length === 3 ||
                                      !document.getElementById('failure').hidden);
-    // page-ui merge hook: saved through the page driver's own downloads
-    // folder, which the other cases' saves read too.
-    const folder = path.join(t.scratch, 'align', `download-${++downloads}`);
-    fs.mkdirSync(folder, { recursive: true });
-    const saved = path.join(folder, 'Tarvelin.bmp');
-    fs.writeFileSync(saved, await driver.save(page, 'Tarvelin.bmp'));
+    const base = save ? await driver.save(page, 'Tarvelin.bmp')
+        : Buffer.from(await page.$eval('a[download="Tarvelin.bmp"]', async (link) => {
+            const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
+            let text = '';
+            for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+            return btoa(text);
+        }), 'base64');
+    const saved = t.scratchFile(path.join('align', `saved-${++downloads}`, 'Tarvelin.bmp'), base);
     const charts = await page.evaluate(async () => {
         const shown = [];
         for (const link of document.querySelectorAll('a[download]')) {
@@ -118,7 +166,7 @@ async function useIt(t, page, press = () => page.click('.aligner-use')) {
         }
         return shown;
     });
-    return { saved, base: fs.readFileSync(saved), charts };
+    return { saved, base, charts };
 }
 
 module.exports = { transforms, kLayout, kPins, kPhoto, makePhoto, pixelsOf, meanDifference, openAligner, statusOf,

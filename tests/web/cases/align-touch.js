@@ -72,14 +72,15 @@ module.exports = async function run(t) {
         const scale = ux - ox;  // CSS px per layout px
         const fingers = (k) => {
             const r = 40 * (1 + k), turn = (10 * Math.PI / 180) * k;
-            return [-1, 1].map((side, id) => ({ x: cx + side * r * Math.cos(turn), y: cy + side * r * Math.sin(turn), id }));
+            return [-1, 1].map((side) => ({ x: cx + side * r * Math.cos(turn), y: cy + side * r * Math.sin(turn) }));
         };
-        const session = await page.target().createCDPSession();
-        await session.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: fingers(0) });
+        const touches = [];
+        for (const { x, y } of fingers(0)) touches.push(await page.touchscreen.touchStart(x, y));
         for (let step = 1; step <= 10; ++step) {
-            await session.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: fingers(step / 10) });
+            const now = fingers(step / 10);
+            for (const [i, finger] of touches.entries()) await finger.move(now[i].x, now[i].y);
         }
-        await session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+        for (const finger of touches) await finger.end();
         const { base } = await useIt(t, page, () => touch('.aligner-use'));
         const change = around([850, 260], { scale: 2, turn: (10 * Math.PI) / 180 });
         const through = differenceThrough(fitted, base, invert(change), apply);

@@ -88,7 +88,6 @@ export async function openAligner({ container, file, layout, signal }) {
                 `${layout.height} layout. Mark two or three pins that you can see on your photo, far apart: `,
                 'tap a ring (or choose its number), then tap the same pin on the photo. Then move, turn ',
                 'and scale the photo until every ring sits on its pin.'),
-        status,
         element('div', { className: 'aligner-tools' },
             element('div', { className: 'aligner-modes', role: 'group', 'aria-label': 'What a drag does' },
                     markMode, moveMode),
@@ -97,6 +96,8 @@ export async function openAligner({ container, file, layout, signal }) {
             element('div', { className: 'aligner-zoom', role: 'group', 'aria-label': 'View' },
                     zoomOut, zoomIn, zoomWhole)),
         element('div', { className: 'aligner-stage' }, canvas),
+        // Below the stage, so that a longer line never moves it under a finger.
+        status,
         keys,
         element('div', { className: 'aligner-actions' }, use, reset, cancel));
 
@@ -306,10 +307,9 @@ export async function openAligner({ container, file, layout, signal }) {
         signal?.addEventListener('abort', cancelled);
         use.addEventListener('click', () => {
             say('Drawing the base picture…');
-            // Let the line show before the drawing holds the page up.
-            requestAnimationFrame(() => setTimeout(() => {
-                finish(renderBase(photo, state.transform, layout.width, layout.height));
-            }));
+            // A task of its own, so that the line may show first; no animation
+            // frame, which a page out of sight never gets.
+            setTimeout(() => finish(renderBase(photo, state.transform, layout.width, layout.height)));
         });
         container.append(section);
         fitView();

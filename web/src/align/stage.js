@@ -55,8 +55,8 @@ export function drawStage(canvas, layout, view, state) {
     ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
     const css = ([x, y]) => [view.scale * x + view.x, view.scale * y + view.y];
     // Numbers once neighbouring pins (25 px apart) stand far enough apart to read them.
-    const labels = view.scale * 25 >= 15;
-    ctx.font = `600 ${Math.min(14, Math.round(view.scale * 18))}px system-ui, sans-serif`;
+    const labels = view.scale * 25 >= 22;
+    ctx.font = `600 ${Math.min(14, Math.round(view.scale * 13))}px system-ui, sans-serif`;
     ctx.textAlign = 'center';
     for (const { pin, x, y, size } of layout.pins) {
         const [cx, cy] = css([x, y]);
