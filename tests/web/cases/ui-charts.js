@@ -78,6 +78,15 @@ module.exports = async function run(t) {
         });
     }
 
+    await t.check('From the warning, the picture of another size opens in the aligner; Cancel leaves it', async () => {
+        await page.click('#size-warning button');
+        await page.waitForSelector('.aligner canvas');
+        assert.strictEqual(await page.$eval('#charts', (e) => e.hidden), true);
+        await page.click('.aligner-cancel');
+        await page.waitForFunction(() => document.querySelector('.aligner') === null);
+        assert.match(await page.$eval('#status', (e) => e.textContent), /^Ready/);
+    });
+
     // A header of 2 GiB of pixels with none behind them runs the memory out.
     const huge = Buffer.alloc(54);
     huge.write('BM');

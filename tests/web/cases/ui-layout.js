@@ -1,10 +1,12 @@
 // The layout the page is built with (build-web/layout.json, beside the page's
 // folder) is the program's own: each pin and wire found where, and in the
-// colours, the Linux program draws it on the sample's charts.
+// colours, the Linux program draws it on the sample's charts; and the page's
+// map of the pins shows that layout.
 'use strict';
 const assert = require('assert');
 const fs = require('fs');
 const path = require('path');
+const driver = require('../page_driver.js');
 const { readBmp, colourAt } = require('../ui_images.js');
 
 const kSilver = '#c0c0c0';  // the pin's dot
@@ -46,6 +48,17 @@ module.exports = async function run(t) {
             assert.deepStrictEqual(wrong, []);
         });
     }
+
+    await t.check('The page\'s map of the pins draws each pin of the layout at its place and size', async () => {
+        const { page } = await driver.open(t.browser, driver.fileAddress(t.pageFolder));
+        const drawn = await page.$$eval('.pin-map circle', (circles) => circles.map((c) =>
+            ({ pin: Number(c.dataset.pin), x: Number(c.getAttribute('cx')), y: Number(c.getAttribute('cy')),
+               size: Number(c.getAttribute('r')) * 4 })));
+        const box = await page.$eval('.pin-map .frame', (r) => [r.getAttribute('width'), r.getAttribute('height')]);
+        await page.close();
+        assert.deepStrictEqual(drawn, layout.pins);
+        assert.deepStrictEqual(box.map(Number), [layout.width, layout.height]);
+    });
 
     await t.check('Each wire\'s code spells its colours, one letter one colour across the table', async () => {
         const letters = new Map();
