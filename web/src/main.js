@@ -98,8 +98,10 @@ function pngButton(chart, id) {
         let png;
         try {
             png = await pngOf(await engine.pixels(chart.blob));
-        } catch {
-            button.textContent = 'No PNG: this chart is too large for this browser. Save the BMP.';
+        } catch (error) {
+            // The engine names its own failure; a canvas too large for the browser gives none.
+            button.textContent = error instanceof EngineError ? `No PNG: ${error.message}`
+                : 'No PNG: this chart is too large for this browser. Save the BMP.';
             return;
         }
         if (id !== latest) return;
@@ -115,9 +117,36 @@ function pngButton(chart, id) {
     return button;
 }
 
+function saveLink(url, name) {
+    const save = document.createElement('a');
+    save.className = 'save';
+    save.href = url;
+    save.download = name;
+    save.textContent = `Save “${name}”`;
+    return save;
+}
+
+// A chart of no bytes, as the program makes it from an empty picture: its
+// link, and a word on it where the picture would be.
+function emptyFigure(chart, caption, url) {
+    const figure = document.createElement('figure');
+    figure.className = 'chart';
+    const note = document.createElement('p');
+    note.className = 'warning';
+    note.textContent = `The chart ${caption} is empty (0 bytes), as the program makes it from an empty `
+        + 'picture file. Choose the picture again, or save it again from where it came from.';
+    const figcaption = document.createElement('figcaption');
+    const title = document.createElement('strong');
+    title.textContent = caption;
+    figcaption.append(title, saveLink(url, chart.name));
+    figure.append(note, figcaption);
+    return figure;
+}
+
 function chartFigure(chart, index, id) {
     const { caption } = layout.charts.find((c) => c.file === chart.name);
     const url = objectUrl(chart.blob);
+    if (chart.blob.size === 0) return emptyFigure(chart, caption, url);
     const figure = document.createElement('figure');
     figure.className = 'chart';
     const open = document.createElement('button');
@@ -140,12 +169,7 @@ function chartFigure(chart, index, id) {
     const figcaption = document.createElement('figcaption');
     const title = document.createElement('strong');
     title.textContent = caption;
-    const save = document.createElement('a');
-    save.className = 'save';
-    save.href = url;
-    save.download = chart.name;
-    save.textContent = `Save “${chart.name}”`;
-    figcaption.append(title, save, pngButton(chart, id));
+    figcaption.append(title, saveLink(url, chart.name), pngButton(chart, id));
     const printLegend = document.createElement('div');
     printLegend.className = 'print-only';
     printLegend.setAttribute('aria-hidden', 'true');
@@ -156,10 +180,7 @@ function chartFigure(chart, index, id) {
 
 // The lined-up base, offered for the program on a desktop.
 function baseLink(url) {
-    const link = document.createElement('a');
-    link.className = 'save';
-    link.href = url;
-    link.download = 'Tarvelin.bmp';
+    const link = saveLink(url, 'Tarvelin.bmp');
     link.textContent = 'Save the lined-up base picture “Tarvelin.bmp”';
     const line = document.createElement('p');
     line.append(link);

@@ -87,6 +87,14 @@ module.exports = async function run(t) {
         assert.match(await page.$eval('#status', (e) => e.textContent), /^Ready/);
     });
 
+    const empty = t.scratchFile('ui-empty.bmp', Buffer.alloc(0));
+    await t.check('An empty file gives the program\'s two empty charts, each with a word on it and no picture', async () => {
+        sameCharts(await driver.choose(page, empty), t.linuxRun(empty, 'ui-empty'));
+        const figures = await page.$$eval('figure.chart', (all) => all.map((f) =>
+            [f.querySelector('img') === null, /is empty \(0 bytes\)/.test(f.querySelector('.warning').textContent)]));
+        assert.deepStrictEqual(figures, [[true, true], [true, true]]);
+    });
+
     // A header of 2 GiB of pixels with none behind them runs the memory out.
     const huge = Buffer.alloc(54);
     huge.write('BM');
