@@ -1,7 +1,7 @@
 // Writes the page's own scripts into its folder, which already holds the
 // program (pinchart.wasm), its faces and the gzip'd sample:
-// - worker.js: the program's Emscripten loader and web/worker.js, which a
-//   served page starts as a worker of its own file;
+// - worker.js: the program's Emscripten loader and web/worker.js, minified,
+//   which a served page starts as a worker of its own file;
 // - pinchart-engine.js and pinchart-sample.js: the same worker as text and
 //   the program, faces and sample as base64, which a page opened from disk
 //   (that may fetch none of its files) loads as scripts when it needs them;
@@ -25,7 +25,10 @@ const read = (name) => fs.readFileSync(inFolder(name));
 const write = (name, text) => fs.writeFileSync(inFolder(name), text);
 const address = (name) => `${name}?v=${crypto.createHash('sha256').update(read(name)).digest('hex').slice(0, 12)}`;
 
-const worker = fs.readFileSync(loader, 'utf8') + '\n' + fs.readFileSync(path.join(here, 'worker.js'), 'utf8');
+// The worker minified by esbuild: a third fewer bytes.
+const worker = childProcess.execFileSync('esbuild', ['--minify', '--loader=js', '--log-level=warning'], {
+    input: fs.readFileSync(loader, 'utf8') + '\n' + fs.readFileSync(path.join(here, 'worker.js'), 'utf8'),
+}).toString();
 write('worker.js', worker);
 const carried = {
     worker,
