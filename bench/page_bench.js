@@ -31,6 +31,8 @@ function makeBase(width, height) {
     fs.mkdirSync(work, { recursive: true });
     const base = path.join(work, 'Tarvelin.bmp');
     childProcess.execFileSync(makeSample, [base, String(width), String(height)]);
+    // The first runs on a new tmpfs folder are slower (its pages are new): unmeasured.
+    for (let i = 0; i < 3; ++i) linuxRun(work);
     return { work, base };
 }
 

@@ -8,8 +8,8 @@
 // Served, it fetches the program and the faces as files of their own and
 // compiles the program while it arrives; from disk the page hands it their
 // bytes. A picture given as a file is read in the worker, off the page's
-// thread. A chart is made into one blob straight from the
-// program's memory: one copy, and one blob of bytes, not a blob of blobs.
+// thread. A chart is made into one blob straight from the program's memory:
+// one copy, and one blob of bytes, not a blob of blobs.
 'use strict';
 
 const kFaceFolder = '/usr/share/fonts/truetype/dejavu';
@@ -146,11 +146,11 @@ async function draw(base) {
     const program = await instance;
     const fs = program.FS;
     try {
-        if (!(base instanceof ArrayBuffer) && base.size <= kWholeBytes) base = await base.arrayBuffer();
+        // FileReaderSync reads as fast as the quickest way in Chromium, faster in Firefox.
+        if (!(base instanceof ArrayBuffer) && base.size <= kWholeBytes) base = new FileReaderSync().readAsArrayBuffer(base);
     } catch (error) {
         return { unreadable: error.name || String(error) };
     }
-    // From here on, one run at a time: nothing waits until it has ended.
     printed = '';
     readFailure = null;
     const remove = placeBase(fs, base);

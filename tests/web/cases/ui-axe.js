@@ -81,7 +81,8 @@ module.exports = async function run(t) {
             }],
         ];
         for (const [state, reach] of states) {
-            await t.check(`${scheme} scheme, ${state}: axe-core finds no violation, every focus ring is 3:1`, async () => {
+            const name = `${scheme} scheme, ${state}: axe-core finds no violation, every focus ring is 3:1`;
+            await t.check(name, async () => {
                 await reach();
                 assert.deepStrictEqual(await axeViolations(page), []);
                 const { weak, measured } = await weakRings(page);

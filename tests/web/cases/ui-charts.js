@@ -64,7 +64,8 @@ module.exports = async function run(t) {
     for (const [width, height, words] of [[1700, 520, null], [800, 300, /800 x 300 pixels.*fall off its edge/],
                                           [3400, 1040, /3400 x 1040 pixels.*top left part/]]) {
         const base = t.scratchFile(`ui-size-${width}.bmp`, bmp24(width, height));
-        await t.check(`A ${width} x ${height} picture gives the program's charts ${words ? 'and the warning beside them' : 'and no warning'}`, async () => {
+        const what = words ? 'and the warning beside them' : 'and no warning';
+        await t.check(`A ${width} x ${height} picture gives the program's charts ${what}`, async () => {
             sameCharts(await driver.choose(page, base), t.linuxRun(base, `ui-size-${width}`));
             const warning = await page.$eval('#size-warning', (e) => ({
                 hidden: e.hidden, text: e.textContent, inCharts: e.closest('#charts') !== null }));

@@ -40,13 +40,14 @@ module.exports = async function run(t) {
                 const expected = wire ? [wire.tracer, wire.colour] : [colourAt(picture, x, y), kSilver];
                 const seen = [colourAt(picture, x, y), colourAt(picture, x + 8, y)];
                 if (seen.join() !== expected.join()) wrong.push(`pin ${pin}: ${seen} where ${expected}`);
-                if ((colourAt(picture, x, y - 16) === kSilver) !== (size === 75)) wrong.push(`pin ${pin}: size ${size}`);
+                const large = colourAt(picture, x, y - 16) === kSilver;
+                if (large !== (size === 75)) wrong.push(`pin ${pin}: size ${size}`);
             }
             assert.deepStrictEqual(wrong, []);
         });
     }
 
-    await t.check('Each wire\'s code spells its colours, one letter standing for one colour across the table', async () => {
+    await t.check('Each wire\'s code spells its colours, one letter one colour across the table', async () => {
         const letters = new Map();
         for (const wire of layout.wires) {
             assert.match(wire.name, /^[A-Z]{1,2}$/);

@@ -28,7 +28,8 @@ module.exports = async function run(t) {
             for (const { name: chart } of expected.charts) {
                 const png = chart.replace(/\.bmp$/, '.png');
                 await page.evaluate((n) => [...document.querySelectorAll('figure.chart')]
-                    .find((f) => f.querySelector(`a[download="${n}"]`)).querySelector('figcaption button').click(), chart);
+                    .find((f) => f.querySelector(`a[download="${n}"]`))
+                    .querySelector('figcaption button').click(), chart);
                 const href = await (await page.waitForSelector(`a[download="${png}"]`)).evaluate((a) => a.href);
                 const decoded = readPng(await bytesAt(page, href));
                 const bmp = readBmp(fs.readFileSync(path.join(t.scratch, run, chart)));

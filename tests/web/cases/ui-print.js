@@ -17,10 +17,11 @@ module.exports = async function run(t) {
         await t.check('The print layout is two landscape pages', async () => {
             const printed = await page.pdf({ preferCSSPageSize: true, printBackground: true });
             const pdf = Buffer.from(printed).toString('latin1');
-            const boxes = [...pdf.matchAll(/\/Type\s*\/Page\b(?!s)[\s\S]*?\/MediaBox\s*\[\s*0 0 ([\d.]+) ([\d.]+)\s*\]/g)]
+            const pageBox = /\/Type\s*\/Page\b(?!s)[\s\S]*?\/MediaBox\s*\[\s*0 0 ([\d.]+) ([\d.]+)\s*\]/g;
+            const boxes = [...pdf.matchAll(pageBox)]
                 .map((m) => [Number(m[1]), Number(m[2])]);
             const pages = (pdf.match(/\/Type\s*\/Page\b(?!s)/g) || []).length;
-            assert.strictEqual(pages, 2, 'pages');
+            assert.deepStrictEqual([pages, boxes.length], [2, 2], 'pages and their sizes');
             for (const [width, height] of boxes) assert.ok(width > height, `a page of ${width} x ${height} pt`);
         });
     }
@@ -32,7 +33,8 @@ module.exports = async function run(t) {
         printMedia = false;
         skipped(t, 'the page as printed', error.message.split('\n')[0]);
     }
-    if (printMedia) await t.check('On paper each chart has its caption, wire checklist and legend, and no control shows', async () => {
+    const onPaper = 'On paper each chart has its caption, wire checklist and legend, and no control shows';
+    if (printMedia) await t.check(onPaper, async () => {
         const shown = await page.evaluate(() => {
             const seen = (e) => e.checkVisibility();
             // The chart itself is a button that opens the viewer: on paper, only the picture.
