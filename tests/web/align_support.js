@@ -75,10 +75,13 @@ function meanDifference(a, b, [dx, dy] = [0, 0], margin = 8) {
 // page has scrolled it to. Its `markPin(pin, layoutPoint)` marks a pin as a
 // careful user does: it taps the pin's ring in the whole layout, zooms the
 // view in, drags the point to the middle and taps it there, so that a browser
-// that rounds a pointer's place to whole CSS pixels misses it by little.
+// that rounds a pointer's place to whole CSS pixels misses it by little; it
+// resolves to the layout point that the page got.
 async function openAligner(page, file) {
     await (await page.$('#picture')).uploadFile(file);
     const canvas = await page.waitForSelector('.aligner canvas');
+    // Where the page got the last tap: a browser may round where it is asked to tap.
+    await canvas.evaluate((c) => c.addEventListener('pointerup', (e) => { c.lastTap = [e.clientX, e.clientY]; }));
     // Once a smooth scroll that the page may have begun (to its charts) is over.
     await canvas.evaluate(async (c) => {
         let top = NaN;
@@ -129,6 +132,9 @@ async function openAligner(page, file) {
         await page.mouse.up();
         view = { ...view, x: view.x + dx, y: view.y + dy };
         await page.mouse.click(...await toScreen(point));
+        const [x, y] = await canvas.evaluate((c) => c.lastTap);
+        const at = await box();
+        return [(x - at.left - view.x) / view.scale, (y - at.top - view.y) / view.scale];
     };
     return toScreen;
 }

@@ -12,7 +12,12 @@ const { transforms, kLayout, kPins, kPhoto, makePhoto, meanDifference, openAlign
     require('../align_support.js');
 
 module.exports = async function run(t) {
-    const { apply, around, fitInside, solveSimilarity } = await transforms;
+    const { apply, around, compose, fitInside, invert, solveSimilarity } = await transforms;
+    // The photo moved so that one mark's point sits on its pin's place.
+    const movedOnto = (m, { from, to }) => {
+        const [x, y] = apply(m, from);
+        return compose(around([0, 0], { dx: to[0] - x, dy: to[1] - y }), m);
+    };
     const sample = fs.readFileSync(t.sample);
     const { page } = await driver.open(t.browser, driver.fileAddress(t.pageFolder));
     // Wide enough that a CSS pixel is about a pixel of the layout, as the user would zoom in.
@@ -79,10 +84,10 @@ module.exports = async function run(t) {
             let shownThrough = fitInside(kPhoto.width, kPhoto.height, kLayout.width, kLayout.height);
             const marks = [];
             for (const pin of [1, 66, 80]) {
-                const onPhoto = apply(toPhoto, kPins[pin]);
-                await stage.markPin(pin, apply(shownThrough, onPhoto));
-                marks.push({ from: onPhoto, to: kPins[pin] });
-                shownThrough = solveSimilarity(marks) ?? shownThrough;
+                // The photo point that the page marks, as it shows the photo now.
+                const tapped = await stage.markPin(pin, apply(shownThrough, apply(toPhoto, kPins[pin])));
+                marks.push({ from: apply(invert(shownThrough), tapped), to: kPins[pin] });
+                shownThrough = solveSimilarity(marks) ?? movedOnto(shownThrough, marks[0]);
             }
             assert.match(await status(), /Lined up on pins 1, 66, 80/);
             const { saved, base, charts } = await use();

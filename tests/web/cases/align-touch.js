@@ -26,7 +26,7 @@ function differenceThrough(base, moved, inverse, apply) {
 }
 
 module.exports = async function run(t) {
-    const { apply, around, invert } = await transforms;
+    const { apply, around, compose, invert } = await transforms;
     const sample = fs.readFileSync(t.sample);
     const { page } = await driver.open(t.browser, driver.fileAddress(t.pageFolder));
     await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
@@ -47,13 +47,17 @@ module.exports = async function run(t) {
         })).base;
         const toScreen = await openAligner(page, photo);
         const tap = async (point) => page.touchscreen.tap(...await toScreen(point));
-        // Shown whole on a phone, the photo is small: the second pin is
-        // tapped where the page shows it once the first is marked.
+        // Shown whole on a phone, the photo is small. Once the first pin is
+        // marked, the page moves the photo to put it on its ring, and the
+        // second is tapped where the page then shows it.
         const s = Math.min(1700 / kPhoto.width, 520 / kPhoto.height);
-        const shown = { a: s, b: 0, c: 0, d: s, e: (1700 - s * kPhoto.width) / 2, f: (520 - s * kPhoto.height) / 2 };
+        let shown = { a: s, b: 0, c: 0, d: s, e: (1700 - s * kPhoto.width) / 2, f: (520 - s * kPhoto.height) / 2 };
         for (const pin of [1, 80]) {
             await tap(kPins[pin]);
-            await tap(apply(shown, apply(toPhoto, kPins[pin])));
+            const onPhoto = apply(toPhoto, kPins[pin]);
+            await tap(apply(shown, onPhoto));
+            const [x, y] = apply(shown, onPhoto);
+            shown = compose(around([0, 0], { dx: kPins[pin][0] - x, dy: kPins[pin][1] - y }), shown);
         }
         assert.match(await statusOf(page), /Lined up on pins 1, 80/);
         const { base } = await useIt(t, page, () => touch('.aligner-use'));

@@ -144,7 +144,7 @@ export async function openAligner({ container, file, layout, signal }) {
             say('Tap a ring whose pin you can see on your photo, or choose its number; ' +
                 'then tap that pin on the photo.');
         } else if (marked.length === 1) {
-            say(`Pin ${marked[0]} is marked. Now mark a second pin far from it, ` +
+            say(`Pin ${marked[0]} is marked and sits on its ring. Now mark a second pin far from it, ` +
                 'near the other end of the connector.');
         } else {
             const miss = worstMiss(state.transform, pairs());
@@ -175,7 +175,11 @@ export async function openAligner({ container, file, layout, signal }) {
         state.marks.set(pin, apply(invert(state.transform), layoutPoint));
         state.chosen = null;
         pinChoice.value = '';
-        state.transform = solveSimilarity(pairs()) ?? state.transform;
+        // One mark moves the photo to put its pin on the ring; two or more also scale and turn it.
+        const [only] = pairs();
+        const [x, y] = apply(state.transform, only.from);
+        state.transform = solveSimilarity(pairs()) ??
+            compose(around([0, 0], { dx: only.to[0] - x, dy: only.to[1] - y }), state.transform);
         sayNext();
         redraw();
     }
