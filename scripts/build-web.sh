@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the page: build-web/pinchart-web/index.html, which carries the
-# program as WebAssembly, its faces and their licence, and
+# Builds the page: build-web/pinchart-web/, index.html and the files it uses:
+# the program as WebAssembly, its faces (cut down to the charts' glyphs) and
+# their licence, the sample, the icons and the service worker; and
 # build-web/pinchart-<version>-web.zip of that folder, the same bytes from the
 # same commit. Installs what it needs first. With --tests, also builds the
 # platform-neutral tests for Node.
@@ -34,18 +35,23 @@ export EM_CONFIG="$out/emscripten-config"
 # that apply to a static library without system libraries: neither bzip2 nor
 # HarfBuzz, as Debian builds it; PNG and Brotli (colour bitmaps and WOFF2,
 # which the carried faces do not use) have no WebAssembly build here; gzip
-# through FreeType's own copy of zlib. Built once per source version.
+# through FreeType's own copy of zlib. Only the modules that the program uses
+# (web/freetype/ftmodule.h, which the build's own include folder puts before
+# the source's list). Built once per source version and module list.
 ft_source="$(find "$out/freetype-source" -mindepth 1 -maxdepth 1 -type d -name 'freetype-*')"
 ft_prefix="$out/freetype"
-if [ ! -f "$ft_prefix/.version" ] || ! cmp -s "$ft_prefix/.version" "$out/freetype-source/.version"; then
+ft_stamp="$(cat "$out/freetype-source/.version") $(sha256sum web/freetype/ftmodule.h | cut -c1-16)"
+if [ ! -f "$ft_prefix/.version" ] || [ "$(cat "$ft_prefix/.version")" != "$ft_stamp" ]; then
     rm -rf "$out/freetype-build" "$ft_prefix"
+    mkdir -p "$out/freetype-build/include/freetype/config"
+    cp web/freetype/ftmodule.h "$out/freetype-build/include/freetype/config/"
     emcmake cmake -S "$ft_source" -B "$out/freetype-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_INSTALL_PREFIX="$ft_prefix" -DBUILD_SHARED_LIBS=OFF \
         -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_BROTLI=ON \
         -DFT_DISABLE_ZLIB=OFF -DCMAKE_DISABLE_FIND_PACKAGE_ZLIB=ON >"$out/freetype-configure.log"
     cmake --build "$out/freetype-build" -j "$jobs" >"$out/freetype-build.log"
     cmake --install "$out/freetype-build" >/dev/null
-    cp "$out/freetype-source/.version" "$ft_prefix/.version"
+    echo "$ft_stamp" >"$ft_prefix/.version"
 fi
 
 # The program, and with --tests the platform-neutral tests, for WebAssembly.
@@ -60,16 +66,31 @@ page="$out/pinchart-web"
 faces=/usr/share/fonts/truetype/dejavu
 rm -rf "$page"
 mkdir -p "$page"
-sed "s/@VERSION@/$version/" web/index.html >"$page/index.html"
-cp web/style.css "$page/"
-# The page's modules as one classic script: a page opened from disk may load
-# no module.
-esbuild web/src/main.js --bundle --format=iife --target=es2020 --log-level=warning \
-    --outfile="$page/page.js"
-"$node" web/bundle.js "$out/wasm/pinchart.js" "$out/wasm/pinchart.wasm" web/worker.js "$page/pinchart-engine.js" \
-    "$faces/DejaVuSans.ttf" "$faces/DejaVuSans-Bold.ttf"
+cp web/style.css web/manifest.webmanifest "$out/wasm/pinchart.wasm" "$page/"
+cat web/src/align/align.css >>"$page/style.css"  # the aligner's styles join the page's
+# The faces cut down to the glyphs that the charts can draw: the digits of the
+# pin numbers, the letters of the colour codes, the captions and the letter
+# that the caption's height is measured on; every kept glyph keeps its
+# outline, metrics and hinting, so that the charts are drawn as from the
+# whole faces.
+chart_text='0123456789 BGKNOPRSUWY EU3 to EU2 VVC MPI X'
+for face in DejaVuSans.ttf DejaVuSans-Bold.ttf; do
+    pyftsubset "$faces/$face" --text="$chart_text" --output-file="$page/$face" --glyph-names --hinting \
+        --layout-features='*' --notdef-glyph --notdef-outline --name-IDs='*' --name-languages='*' \
+        --name-legacy --legacy-kern --no-prune-unicode-ranges --drop-tables= 2>"$out/subset.log" \
+        || { cat "$out/subset.log"; exit 1; }
+done
+gzip -9n <sample/Tarvelin.bmp >"$page/sample.bmp.gz"
+"$node" web/icons.js "$page"
+# The worker, the carried scripts for a page opened from disk, page.js (the
+# page's modules as one classic script: a page opened from disk may load no
+# module), index.html and the service worker.
 cp LICENSE "$page/LICENSE.txt"
 cp /usr/share/doc/fonts-dejavu-core/copyright "$page/LICENSE-DejaVu.txt"
+# The pin places, wires and captions, as the program itself has them, for
+# the page's modules to import as `pinchart-layout`.
+"$node" "$out/wasm/page_layout.js" >"$out/layout.json"
+"$node" web/bundle.js "$out/wasm/pinchart.js" "$page" "$version" "$out/layout.json"
 # The same sources give the same zip (scripts/pack-zip.sh), its entries with
 # the time of SOURCE_DATE_EPOCH, or else of the last commit.
 zip_file="$out/pinchart-$version-web.zip"

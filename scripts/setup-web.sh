@@ -8,10 +8,11 @@ cd "$(dirname "$0")/.."
 # emscripten compiles to WebAssembly; dpkg-dev unpacks and patches a source
 # package; fonts-dejavu-core holds the faces that the page carries; googletest
 # is built with emcc for the tests under Node; esbuild bundles the page's
-# modules into one script, which a page opened from disk can load; chromium
-# runs the page's tests; zip packs the page. Node and npm are Debian's unless
-# this machine has its own.
-extra=(emscripten dpkg-dev fonts-dejavu-core googletest esbuild chromium zip)
+# modules into one script, which a page opened from disk can load; fonttools
+# cuts the faces down to the glyphs that the charts can draw; chromium and
+# firefox-esr run the page's tests; zip packs the page. Node and npm are
+# Debian's unless this machine has its own.
+extra=(emscripten dpkg-dev fonts-dejavu-core googletest esbuild fonttools chromium firefox-esr zip)
 command -v node >/dev/null || extra+=(nodejs)
 command -v npm >/dev/null || extra+=(npm)
 scripts/setup.sh "${extra[@]}"

@@ -154,7 +154,7 @@ stage_windows() {
 }
 
 # 6. The page: the platform-neutral tests as WebAssembly under Node, then the
-# whole page in headless Chromium, driven by puppeteer-core (pinned in
+# whole page in headless Chromium and Firefox ESR, driven by puppeteer-core (pinned in
 # tests/web/package-lock.json; it downloads no browser), against the plain
 # build's program.
 stage_web() {

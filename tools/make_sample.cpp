@@ -63,8 +63,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: make_sample OUTPUT.bmp [WIDTH HEIGHT]\n");
         return 2;
     }
-    const std::int32_t width = argc == 4 ? std::atoi(argv[2]) : 1700;
-    const std::int32_t height = argc == 4 ? std::atoi(argv[3]) : 520;
+    const std::int32_t width = argc == 4 ? std::atoi(argv[2]) : kLayoutWidth;
+    const std::int32_t height = argc == 4 ? std::atoi(argv[3]) : kLayoutHeight;
     try {
         TBitmap picture;
         picture.Picture() = BlankPicture(width, height);

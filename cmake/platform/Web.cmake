@@ -22,9 +22,12 @@ target_link_libraries(PkgConfig::FREETYPE INTERFACE ${PINCHART_FREETYPE_PREFIX}/
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=4GB)
 # The program for the page: started by the worker (web/worker.js), which
-# gives it the picture and the faces in its file system and takes the charts.
+# gives it the picture (in memory, or a file read where the program reads it)
+# and the faces in its file system, takes the charts, and has the program's
+# reader decode a chart's pixels.
 set(page_options -sMODULARIZE=1 -sEXPORT_NAME=PinchartProgram -sENVIRONMENT=worker -sINVOKE_RUN=0
-    -sFORCE_FILESYSTEM=1 -sEXPORTED_RUNTIME_METHODS=FS$<COMMA>callMain)
+    -sFORCE_FILESYSTEM=1 -lworkerfs.js -sEXPORTED_RUNTIME_METHODS=FS$<COMMA>callMain$<COMMA>HEAPU8$<COMMA>HEAP32
+    -sEXPORTED_FUNCTIONS=_main$<COMMA>_malloc$<COMMA>_free$<COMMA>_pinchart_pixels$<COMMA>_pinchart_release_pixels)
 # Everything else is a test under Node, on the host's own files.
 set(node_options -sNODERAWFS=1 -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0)
 add_link_options("$<IF:$<STREQUAL:$<TARGET_PROPERTY:NAME>,pinchart>,${page_options},${node_options}>")

@@ -15,8 +15,9 @@ function sha256(bytes) {
 }
 
 // The context handed to each case: { program, sample, pageFolder, scratch,
-// browser } with the helpers below bound to them.
+// browser, browserName } with the helpers below bound to them.
 function makeContext({ program, sample, pageFolder, scratch, browser }) {
+    const browserName = browser.pinchart.name;
     const results = { passed: 0, failed: 0 };
 
     // Runs one named check; a failure is reported and counted, and the next runs.
@@ -26,7 +27,7 @@ function makeContext({ program, sample, pageFolder, scratch, browser }) {
             ++results.passed;
         } catch (error) {
             ++results.failed;
-            console.log(`FAILED: ${name}\n  ${String(error.message).split('\n').join('\n  ')}`);
+            console.log(`FAILED (${browserName}): ${name}\n  ${String(error.message).split('\n').join('\n  ')}`);
         }
     }
 
@@ -52,21 +53,60 @@ function makeContext({ program, sample, pageFolder, scratch, browser }) {
         return file;
     }
 
-    return { results, program, sample, pageFolder, scratch, browser, check, linuxRun, scratchFile };
+    return { results, program, sample, pageFolder, scratch, browser, browserName, check, linuxRun, scratchFile };
 }
 
-// A small static server for `folder`, on the loopback address only.
-function serve(folder) {
-    const types = { '.js': 'text/javascript', '.css': 'text/css', '.html': 'text/html' };
-    const server = http.createServer((request, response) => {
-        const file = path.join(folder, decodeURIComponent(new URL(request.url, 'http://x').pathname));
+const kTypes = {
+    '.js': 'text/javascript', '.css': 'text/css', '.html': 'text/html', '.wasm': 'application/wasm',
+    '.webmanifest': 'application/manifest+json', '.ico': 'image/x-icon', '.png': 'image/png', '.ttf': 'font/ttf',
+    '.gz': 'application/gzip', '.txt': 'text/plain',
+};
+
+// A small static server for `folder`, on the loopback address only, with
+// `headers` on every answer; `hold` maps a path to a promise that its answer
+// waits for; `link` ({ bytesPerSecond, latencyMs }) paces every answer as
+// one shared network link would. It logs each request's path and the bytes sent
+// (server.requests, server.bytesSent); with server.offline set it answers
+// nothing, as a network that is down.
+function serve(folder, { headers = {}, hold = {}, link = null } = {}) {
+    let linkFree = 0;  // when the shared link has sent all it was given
+    const send = async (response, bytes) => {
+        if (!link) return response.end(bytes);
+        await new Promise((resolve) => setTimeout(resolve, link.latencyMs));
+        for (let at = 0; at < bytes.length; at += 16384) {
+            const piece = bytes.subarray(at, at + 16384);
+            linkFree = Math.max(linkFree, Date.now()) + 1000 * piece.length / link.bytesPerSecond;
+            await new Promise((resolve) => setTimeout(resolve, linkFree - Date.now()));
+            response.write(piece);
+        }
+        response.end();
+    };
+    const server = http.createServer(async (request, response) => {
+        if (server.offline) {
+            request.socket.destroy();
+            return;
+        }
+        const address = new URL(request.url, 'http://x');
+        server.requests.push(address.pathname + address.search);
+        let name = decodeURIComponent(address.pathname);
+        if (name.endsWith('/')) name += 'index.html';
+        const file = path.join(folder, name);
         if (!file.startsWith(folder) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
             response.writeHead(404).end();
             return;
         }
-        response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-        response.end(fs.readFileSync(file));
+        await hold[address.pathname];
+        const bytes = fs.readFileSync(file);
+        server.bytesSent += bytes.length;
+        // As a plain static server answers: the file's time, no rules for caching.
+        response.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
+                                  'Content-Length': bytes.length,
+                                  'Last-Modified': fs.statSync(file).mtime.toUTCString(), ...headers });
+        await send(response, bytes);
     });
+    server.requests = [];
+    server.bytesSent = 0;
+    server.offline = false;
     return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 

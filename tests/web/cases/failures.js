@@ -40,11 +40,12 @@ module.exports = async function run(t) {
         });
     }
 
-    // Dropped, two files or a folder are no picture.
+    // Dropped, two files or a folder are no picture (Firefox's driver drops no folder).
     const folder = path.join(t.scratch, 'folder');
     fs.mkdirSync(folder);
-    for (const [what, paths, line] of [['two files', [t.sample, notPicture], /^2 files were dropped/],
-                                       ['a folder', [folder], /^“folder” cannot be read/]]) {
+    const drops = [['two files', [t.sample, notPicture], /^2 files were dropped/],
+                   ['a folder', [folder], /^“folder” cannot be read/]];
+    for (const [what, paths, line] of drops.slice(0, t.browserName === 'firefox' ? 1 : 2)) {
         await t.check(`Dropping ${what} shows a failure line, then the sample works`, async () => {
             const shown = await driver.drop(page, paths);
             assert.match(shown.line, line);

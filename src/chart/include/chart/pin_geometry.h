@@ -7,6 +7,9 @@
 namespace pinchart {
 
 inline constexpr std::int32_t kPinCount = 80;
+// The picture the pins are laid out on; the pins keep their places on any other size.
+inline constexpr std::int32_t kLayoutWidth = 1700;
+inline constexpr std::int32_t kLayoutHeight = 520;
 
 std::int32_t PinX(std::int32_t pin);
 std::int32_t PinY(std::int32_t pin);
