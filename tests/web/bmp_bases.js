@@ -86,4 +86,20 @@ const kFormats = [
     { name: 'Masks32', bits: 32, compression: kBitfields, masks: [0x000000ff, 0x0000ff00, 0x00ff0000] },
 ];
 
-module.exports = { kFormats, Build };
+// A picture of `width` x `height` at `bits` with a 40-byte header and
+// `pixelBytes` zero bytes of pixels, for a case to fill in or to leave short.
+function plainBmp(width, height, bits, pixelBytes = 0) {
+    const bytes = Buffer.alloc(54 + pixelBytes);
+    bytes.write('BM');
+    bytes.writeUInt32LE(bytes.length, 2);
+    bytes.writeUInt32LE(54, 10);
+    bytes.writeUInt32LE(40, 14);
+    bytes.writeInt32LE(width, 18);
+    bytes.writeInt32LE(height, 22);
+    bytes.writeUInt16LE(1, 26);
+    bytes.writeUInt16LE(bits, 28);
+    bytes.writeUInt32LE(pixelBytes, 34);
+    return bytes;
+}
+
+module.exports = { kFormats, Build, plainBmp };

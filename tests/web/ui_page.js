@@ -3,6 +3,7 @@
 'use strict';
 const fs = require('fs');
 const driver = require('./page_driver.js');
+const { plainBmp } = require('./bmp_bases.js');
 
 // Opens the page from disk at `width` CSS px in the `scheme` ('light' or
 // 'dark'); resolves to the page, or to null where the browser cannot
@@ -84,16 +85,7 @@ function skipped(t, what, why) {
 // A 24-bit bottom-up BMP of `width` x `height` in one grey.
 function bmp24(width, height, grey = 0x90) {
     const stride = Math.ceil((width * 3) / 4) * 4;
-    const bytes = Buffer.alloc(54 + stride * height, 0);
-    bytes.write('BM');
-    bytes.writeUInt32LE(bytes.length, 2);
-    bytes.writeUInt32LE(54, 10);
-    bytes.writeUInt32LE(40, 14);
-    bytes.writeInt32LE(width, 18);
-    bytes.writeInt32LE(height, 22);
-    bytes.writeUInt16LE(1, 26);
-    bytes.writeUInt16LE(24, 28);
-    bytes.writeUInt32LE(stride * height, 34);
+    const bytes = plainBmp(width, height, 24, stride * height);
     for (let y = 0; y < height; ++y) bytes.fill(grey, 54 + y * stride, 54 + y * stride + width * 3);
     return bytes;
 }

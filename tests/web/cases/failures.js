@@ -7,6 +7,7 @@ const fs = require('fs');
 const path = require('path');
 const driver = require('../page_driver.js');
 const { sameCharts } = require('../harness.js');
+const { plainBmp } = require('../bmp_bases.js');
 
 module.exports = async function run(t) {
     const { page } = await driver.open(t.browser, driver.fileAddress(t.pageFolder));
@@ -23,15 +24,7 @@ module.exports = async function run(t) {
     // the program's memory runs out, which must show as its line, and the
     // next choice must still work.
     for (const [width, height, bits] of [[32768, 16384, 32], [46341, 46341, 24]]) {
-        const header = Buffer.alloc(54);
-        header.write('BM');
-        header.writeUInt32LE(54, 10);
-        header.writeUInt32LE(40, 14);
-        header.writeInt32LE(width, 18);
-        header.writeInt32LE(height, 22);
-        header.writeUInt16LE(1, 26);
-        header.writeUInt16LE(bits, 28);
-        const base = t.scratchFile(`huge-${width}.bmp`, header);
+        const base = t.scratchFile(`huge-${width}.bmp`, plainBmp(width, height, bits));
         await t.check(`A ${width} x ${height} header at ${bits} bits shows one failure line, then the sample works`, async () => {
             const shown = await driver.choose(page, base);
             assert.match(shown.line, /^(EOSError|EOutOfMemory): /);

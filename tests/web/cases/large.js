@@ -3,20 +3,13 @@
 'use strict';
 const driver = require('../page_driver.js');
 const { sameCharts } = require('../harness.js');
+const { plainBmp } = require('../bmp_bases.js');
 
 const kWidth = 16000, kHeight = 6000;
 
 // A 24-bit base of broad diagonal bands, built straight into one buffer.
 function largeBase() {
-    const stride = kWidth * 3, bytes = Buffer.alloc(54 + stride * kHeight);
-    bytes.write('BM');
-    bytes.writeUInt32LE(bytes.length, 2);
-    bytes.writeUInt32LE(54, 10);
-    bytes.writeUInt32LE(40, 14);
-    bytes.writeInt32LE(kWidth, 18);
-    bytes.writeInt32LE(kHeight, 22);
-    bytes.writeUInt16LE(1, 26);
-    bytes.writeUInt16LE(24, 28);
+    const stride = kWidth * 3, bytes = plainBmp(kWidth, kHeight, 24, stride * kHeight);
     const row = Buffer.alloc(stride);
     for (let y = 0; y < kHeight; ++y) {
         for (let x = 0; x < kWidth; ++x) {

@@ -9,6 +9,7 @@ const fs = require('fs');
 const path = require('path');
 const driver = require('../page_driver.js');
 const { sameCharts } = require('../harness.js');
+const { plainBmp } = require('../bmp_bases.js');
 const { openAt, shownCharts, bmp24 } = require('../ui_page.js');
 
 const kWords = { B: 'black', G: 'green', K: 'pink', N: 'brown', O: 'orange', P: 'purple',
@@ -96,14 +97,7 @@ module.exports = async function run(t) {
     });
 
     // A header of 2 GiB of pixels with none behind them runs the memory out.
-    const huge = Buffer.alloc(54);
-    huge.write('BM');
-    huge.writeUInt32LE(54, 10);
-    huge.writeUInt32LE(40, 14);
-    huge.writeInt32LE(32768, 18);
-    huge.writeInt32LE(16384, 22);
-    huge.writeUInt16LE(1, 26);
-    huge.writeUInt16LE(32, 28);
+    const huge = plainBmp(32768, 16384, 32);
     for (const [name, bytes, line, advice] of [
         ['no picture', 'This is not a picture.\n', /^EInvalidGraphic: /, /Save it again as a plain BMP of 24 bits/],
         ['a short file', 'no picture\n', /^EReadError: /, /cut short/],
