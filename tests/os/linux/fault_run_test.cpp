@@ -24,17 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::BasePicture;
 using test::CleanCharts;
-using test::kBothChartsAndWork;
-using test::kEarlierMpi;
-using test::kEarlierVvc;
-using test::kMpiName;
 using test::kVvcName;
 using test::kWriteError;
-using test::RunOptions;
-using test::RunProgram;
-using test::RunResult;
-using test::Stdout;
-using test::WriteFile;
 
 // A mount point as /proc/self/mountinfo spells it, with its octal escapes undone.
 std::string Unescape(const std::string& field) {
@@ -112,13 +103,7 @@ protected:
 void FaultRun::ExpectFullDisk(std::uintmax_t pages, bool vvc_completes) {
     if (const std::string why = MountTmpfs(pages); !why.empty()) GTEST_SKIP() << why;
     Populate();
-    const RunResult run = Run("");
-    EXPECT_EQ(run.signal, 0);
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run.out, kWriteError);
-    EXPECT_EQ(Vvc(), vvc_completes ? CleanCharts().vvc : kEarlierVvc);
-    EXPECT_EQ(Mpi(), kEarlierMpi);
-    EXPECT_EQ(TopFiles(), kBothChartsAndWork);
+    ExpectFailed(Run(""), kWriteError, vvc_completes);
 }
 
 // Room for the base picture, the two earlier charts, the captured failure line
@@ -139,52 +124,25 @@ TEST_F(FaultRun, NoInodeLeftIsRefusedBeforeWriting) {
     // The top folder, the working folder, the base picture and the two charts.
     if (const std::string why = MountTmpfs(Pages(BasePicture().size()) + 64, 5); !why.empty()) GTEST_SKIP() << why;
     Populate();
-    RunOptions options;
+    test::RunOptions options;
     options.file_size_limit = 4096;
-    const RunResult run = RunProgram(top_ / "work", options);
-    EXPECT_EQ(run.signal, 0);
-    EXPECT_EQ(run.out,
-              "EFCreateError: Cannot create file \"" + (top_ / kVvcName).string() + "\". No space left on device\r\n");
-    EXPECT_EQ(Vvc(), kEarlierVvc);
-    EXPECT_EQ(Mpi(), kEarlierMpi);
-    EXPECT_EQ(TopFiles(), kBothChartsAndWork);
+    const test::RunResult run = test::RunProgram(top_ / "work", options);
+    const std::string vvc = (top_ / kVvcName).string();
+    ExpectFailed(run, "EFCreateError: Cannot create file \"" + vvc + "\". No space left on device\r\n", false);
 }
-
-
 
 // The same, planted in the last moment before the rename (or the link of a
 // new chart), after every look the save takes: what came stays, with the
 // reason an overwrite would give, and no hidden file is left.
 TEST_F(FaultRun, NonRegularFileThatComesJustBeforeTheRenameStaysWhole) {
-    const fs::path vvc = top_ / kVvcName;
     for (const std::string what : {"mkfifo", "symlink", "socket", "mkdir"}) {
         for (const bool earlier : {true, false}) {
             for (const bool unnamed_files : {true, false}) {
-                SCOPED_TRACE(what + (earlier ? ", over an earlier chart" : ", a new chart") +
-                             (unnamed_files ? "" : ", without unnamed files"));
-                fs::remove_all(top_);
-                fs::create_directories(top_ / "work");
-                WriteFile(Base(), BasePicture());
-                if (earlier) WriteFile(vvc, kEarlierVvc);
-                std::vector<std::pair<std::string, std::string>> more{{"PINCHART_FAULT_AT", "rename"}};
-                if (!unnamed_files) more.emplace_back("PINCHART_NO_TMPFILE", "1");
-                const RunResult run = Run(what + ":" + vvc.string(), Stdout::Captured, more);
-                EXPECT_EQ(run.signal, 0);
-                const std::string reason = what == "mkdir" ? "Is a directory" : "No such device or address";
-                EXPECT_EQ(run.out, "EFCreateError: Cannot create file \"" + vvc.string() + "\". " + reason + "\r\n");
-                const fs::file_status status = fs::symlink_status(vvc);
-                const fs::file_type type = what == "mkfifo"    ? fs::file_type::fifo
-                                           : what == "symlink" ? fs::file_type::symlink
-                                           : what == "socket"  ? fs::file_type::socket
-                                                               : fs::file_type::directory;
-                EXPECT_EQ(status.type(), type);
-                EXPECT_EQ(TopFiles(), (std::vector<std::string>{kVvcName, "work"}));
+                ExpectPlantedFileStays(what, "rename", earlier, unnamed_files);
             }
         }
     }
 }
-
-
 
 }  // namespace
 }  // namespace pinchart

@@ -6,8 +6,6 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include <cstdarg>
-
 #include "fault_shim.h"
 
 using namespace fault_shim;
@@ -42,11 +40,4 @@ extern "C" ssize_t pread64(int fd, void* bytes, size_t count, off_t offset) {
     return Fails("pread") ? -1 : next(fd, bytes, count, offset);
 }
 
-extern "C" int openat64(int dir, const char* path, int flags, ...) {
-    static auto* const next = Next<OpenAt>("openat64");
-    std::va_list args;
-    va_start(args, flags);
-    const mode_t mode = ModeOf(flags, args);
-    va_end(args);
-    return OpenAtUnlessDenied(next, dir, path, flags, mode);
-}
+FAULT_SHIM_OPEN_AT(openat64)

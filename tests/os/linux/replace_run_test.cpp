@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -22,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "fault_shim_run.h"
 #include "lease_holder.h"
 #include "outsider.h"
 #include "file_attributes.h"
@@ -484,14 +484,7 @@ TEST_F(ReplaceRun, CarryingThatFailsLeavesTheChartNoWider) {
             continue;
         }
         const auto list = AttributeOf(Vvc(), kAccessList);
-        RunOptions options;
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        options.environment = {
-            {"LD_PRELOAD", PINCHART_FAULT_SHIM},
-            {"PINCHART_FAIL", c.failing},
-            {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"},
-        };
-        const RunResult run = RunProgram(work_, options);
+        const RunResult run = RunProgram(work_, test::FaultShimOptions({{"PINCHART_FAIL", c.failing}}));
         EXPECT_EQ(run.out, "");
         EXPECT_TRUE(IsChart(ReadFile(Vvc())));
         const Stat st = StatOf(Vvc());
@@ -519,14 +512,8 @@ TEST_F(ReplaceRun, ListsThatCannotBeSetOrTakenOffLeaveTheChartNoWider) {
         GTEST_SKIP() << skip.why;
     }
     ASSERT_FALSE(test::ReadableBy(kNobody, Vvc()));
-    RunOptions options;
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    options.environment = {
-        {"LD_PRELOAD", PINCHART_FAULT_SHIM},
-        {"PINCHART_FAIL", "fsetxattr,fremovexattr"},
-        {"PINCHART_HOLD_MS", "20"},
-        {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"},
-    };
+    const RunOptions options =
+        test::FaultShimOptions({{"PINCHART_FAIL", "fsetxattr,fremovexattr"}, {"PINCHART_HOLD_MS", "20"}});
     std::set<std::string> read;
     {
         test::Outsider outsider(kNobody, top_);

@@ -18,19 +18,13 @@ namespace pinchart {
 namespace {
 
 namespace fs = std::filesystem;
-using test::BasePicture;
 using test::CleanCharts;
 using test::kBothChartsAndWork;
 using test::kEarlierMpi;
-using test::kEarlierVvc;
-using test::kMpiName;
 using test::kVvcName;
 using test::kWriteError;
-using test::RunOptions;
-using test::RunProgram;
 using test::RunResult;
 using test::Stdout;
-using test::WriteFile;
 using FaultRun = test::FaultRunBase;
 
 TEST_F(FaultRun, BaseChangedBetweenThePassesFailsOnlyTheMpiPass) {
@@ -46,13 +40,7 @@ TEST_F(FaultRun, BaseChangedBetweenThePassesFailsOnlyTheMpiPass) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
         Populate();
-        const RunResult run = Run(c.fault);
-        EXPECT_EQ(run.signal, 0);
-        EXPECT_EQ(run.exit_status, 0);
-        EXPECT_EQ(run.out, c.line);
-        EXPECT_EQ(Vvc(), CleanCharts().vvc);
-        EXPECT_EQ(Mpi(), kEarlierMpi);
-        EXPECT_EQ(TopFiles(), kBothChartsAndWork);
+        ExpectFailed(Run(c.fault), c.line, true);
     }
 }
 
@@ -61,24 +49,13 @@ TEST_F(FaultRun, BaseChangedBetweenThePassesFailsOnlyTheMpiPass) {
 TEST_F(FaultRun, FailingReadOfTheBasePictureIsAReadErrorAndKeepsBothEarlierCharts) {
     Populate();
     const RunResult run = Run("", Stdout::Captured, {{"PINCHART_FAIL", "pread"}});
-    EXPECT_EQ(run.signal, 0);
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run.out, "EReadError: Stream read error\r\n");
-    EXPECT_EQ(Vvc(), kEarlierVvc);
-    EXPECT_EQ(Mpi(), kEarlierMpi);
-    EXPECT_EQ(TopFiles(), kBothChartsAndWork);
+    ExpectFailed(run, "EReadError: Stream read error\r\n", false);
 }
 
 TEST_F(FaultRun, FileSizeLimitDuringTheMpiSaveKeepsTheEarlierMpiChart) {
     Populate();
     // Far below the chart's size; SIGXFSZ must not end the run.
-    const RunResult run = Run("fsize:100000");
-    EXPECT_EQ(run.signal, 0);
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run.out, kWriteError);
-    EXPECT_EQ(Vvc(), CleanCharts().vvc);
-    EXPECT_EQ(Mpi(), kEarlierMpi);
-    EXPECT_EQ(TopFiles(), kBothChartsAndWork);
+    ExpectFailed(Run("fsize:100000"), kWriteError, true);
 }
 
 // The data that cannot be forced to the device never takes a chart's name,
@@ -91,14 +68,7 @@ TEST_F(FaultRun, FailingFlushOrRenameKeepsBothEarlierCharts) {
         for (const bool unnamed_files : {true, false}) {
             SCOPED_TRACE(std::string(call) + (unnamed_files ? ", unnamed files" : ", without unnamed files"));
             Populate();
-            std::vector<std::pair<std::string, std::string>> more{{"PINCHART_FAIL", call}};
-            if (!unnamed_files) more.emplace_back("PINCHART_NO_TMPFILE", "1");
-            const RunResult run = Run("", Stdout::Captured, more);
-            EXPECT_EQ(run.signal, 0);
-            EXPECT_EQ(run.out, line);
-            EXPECT_EQ(Vvc(), kEarlierVvc);
-            EXPECT_EQ(Mpi(), kEarlierMpi);
-            EXPECT_EQ(TopFiles(), kBothChartsAndWork);
+            ExpectFailed(Run("", Stdout::Captured, {{"PINCHART_FAIL", call}}, unnamed_files), line, false);
         }
     }
 }
@@ -116,28 +86,7 @@ TEST_F(FaultRun, NonRegularFileThatComesToAChartsNameStaysWhole) {
         {"mkdir", true, true}, {"mkdir", true, false},  {"mkdir", false, true},
         {"mkdir", false, false}, {"mkfifo", true, true}, {"mkfifo", false, false},
     };
-    const fs::path vvc = top_ / kVvcName;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what + (c.earlier ? ", over an earlier chart" : ", a new chart") +
-                     (c.unnamed_files ? "" : ", without unnamed files"));
-        fs::remove_all(top_);
-        fs::create_directories(top_ / "work");
-        WriteFile(Base(), BasePicture());
-        if (c.earlier) WriteFile(vvc, kEarlierVvc);
-        std::vector<std::pair<std::string, std::string>> more{{"PINCHART_FAULT_AT", "flush"}};
-        if (!c.unnamed_files) more.emplace_back("PINCHART_NO_TMPFILE", "1");
-        const RunResult run = Run(c.what + ":" + vvc.string(), Stdout::Captured, more);
-        EXPECT_EQ(run.signal, 0);
-        const std::string reason = c.what == "mkdir" ? "Is a directory" : "No such device or address";
-        EXPECT_EQ(run.out, "EFCreateError: Cannot create file \"" + vvc.string() + "\". " + reason + "\r\n");
-        if (c.what == "mkdir") {
-            EXPECT_TRUE(fs::is_directory(vvc));
-            EXPECT_EQ(test::FileNames(vvc), std::vector<std::string>{"inside"});
-        } else {
-            EXPECT_TRUE(fs::is_fifo(vvc));
-        }
-        EXPECT_EQ(TopFiles(), (std::vector<std::string>{kVvcName, "work"}));
-    }
+    for (const Case& c : cases) ExpectPlantedFileStays(c.what, "flush", c.earlier, c.unnamed_files);
 }
 
 // The folder is flushed after the rename, never before: when that flush
@@ -147,14 +96,8 @@ TEST_F(FaultRun, FailingFolderFlushAfterTheRenameIsAFailureLineWithTheNewChartIn
     for (const bool unnamed_files : {true, false}) {
         SCOPED_TRACE(unnamed_files ? "unnamed files" : "without unnamed files");
         Populate();
-        std::vector<std::pair<std::string, std::string>> more{{"PINCHART_FAIL", "folder-flush"}};
-        if (!unnamed_files) more.emplace_back("PINCHART_NO_TMPFILE", "1");
-        const RunResult run = Run("", Stdout::Captured, more);
-        EXPECT_EQ(run.signal, 0);
-        EXPECT_EQ(run.out, kWriteError);
-        EXPECT_EQ(Vvc(), CleanCharts().vvc);
-        EXPECT_EQ(Mpi(), kEarlierMpi);
-        EXPECT_EQ(TopFiles(), kBothChartsAndWork);
+        const RunResult run = Run("", Stdout::Captured, {{"PINCHART_FAIL", "folder-flush"}}, unnamed_files);
+        ExpectFailed(run, kWriteError, true);
     }
 }
 

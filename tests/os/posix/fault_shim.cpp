@@ -295,12 +295,5 @@ int OpenAtUnlessDenied(OpenAt* next, int dir, const char* path, int flags, mode_
 
 }  // namespace fault_shim
 
-extern "C" int openat(int dir, const char* path, int flags, ...) {
-    static auto* const next = Next<OpenAt>("openat");
-    std::va_list args;
-    va_start(args, flags);
-    const mode_t mode = ModeOf(flags, args);
-    va_end(args);
-    return OpenAtUnlessDenied(next, dir, path, flags, mode);
-}
+FAULT_SHIM_OPEN_AT(openat)
 

@@ -47,3 +47,16 @@ mode_t ModeOf(int flags, std::va_list args);
 int OpenAtUnlessDenied(OpenAt* next, int dir, const char* path, int flags, mode_t mode);
 
 }  // namespace fault_shim
+
+// The interposer of an open call NAME (openat, and glibc's openat64 beside
+// it). A macro, as each is a C name of its own whose variadic mode only its
+// own body can read.
+#define FAULT_SHIM_OPEN_AT(name)                                                  \
+    extern "C" int name(int dir, const char* path, int flags, ...) {              \
+        static auto* const next = fault_shim::Next<fault_shim::OpenAt>(#name);    \
+        std::va_list args;                                                        \
+        va_start(args, flags);                                                    \
+        const mode_t mode = fault_shim::ModeOf(flags, args);                      \
+        va_end(args);                                                             \
+        return fault_shim::OpenAtUnlessDenied(next, dir, path, flags, mode);      \
+    }

@@ -7,11 +7,11 @@
 #include <sys/acl.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
 
+#include "fault_shim_run.h"
 #include "outsider.h"
 #include "support/picture_support.h"
 #include "support/program_run.h"
@@ -34,14 +34,7 @@ void SetList(const fs::path& file, acl_type_t type, const char* text) {
 
 // A run whose save waits at each step, so that the other user looks at every one.
 test::RunOptions HeldAtEachStep() {
-    test::RunOptions options;
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    options.environment = {
-        {"LD_PRELOAD", PINCHART_FAULT_SHIM},
-        {"PINCHART_HOLD_MS", "20"},
-        {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"},
-    };
-    return options;
+    return test::FaultShimOptions({{"PINCHART_HOLD_MS", "20"}});
 }
 
 struct Case {

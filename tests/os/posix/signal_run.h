@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -17,12 +18,19 @@
 #include <thread>
 #include <vector>
 
+#include "fault_shim_run.h"
 #include "support/picture_support.h"
 #include "support/program_run.h"
 
 namespace pinchart::test {
 
 namespace fs = std::filesystem;
+
+struct Moment {
+    std::string where;
+    bool unnamed_files;
+    bool vvc_replaced;  // the VVC chart is the new one when the signal ends the run
+};
 
 // A top folder with the working folder "work" inside it and the charts of an
 // earlier run; the charts of a clean run are made once, for comparison.
@@ -38,30 +46,76 @@ protected:
     RunResult Run(const std::string& where, int sig, bool unnamed_files, std::vector<int> ignored = {}) {
         WriteFile(top_ / kVvcName, kEarlierVvc);
         WriteFile(top_ / kMpiName, kEarlierMpi);
-        RunOptions options;
+        RunOptions options = FaultShimOptions({{"PINCHART_SIGNAL", where + ":" + std::to_string(sig)}}, unnamed_files);
         options.ignored_signals = std::move(ignored);
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        options.environment = {
-            {"LD_PRELOAD", PINCHART_FAULT_SHIM},
-            {"PINCHART_SIGNAL", where + ":" + std::to_string(sig)},
-            {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"},
-        };
-        if (!unnamed_files) options.environment.emplace_back("PINCHART_NO_TMPFILE", "1");
         return RunProgram(work_, options);
     }
 
     std::vector<std::string> TopFiles() const { return FileNames(top_); }
+
+    void ExpectTerminatingSignalsLeaveAWholeChart(const std::vector<Moment>& moments,
+                                                  const std::vector<int>& extra = {},
+                                                  const std::vector<Moment>& extra_moments = {});
+    void ExpectIgnoredSignalsStayIgnored(bool unnamed_files);
 
     ScratchDir scratch_;
     fs::path top_ = scratch_.path(), work_ = top_ / "work";
     std::string new_vvc_;
 };
 
-struct Moment {
-    std::string where;
-    bool unnamed_files;
-    bool vvc_replaced;  // the VVC chart is the new one when the signal ends the run
-};
+// Every signal that ends a process by default, and the `extra` ones, sent at
+// each of `moments` (the `extra` ones at `extra_moments` too), ends the run
+// with the VVC chart whole, old or new, the MPI pass not run, and no hidden
+// file left.
+inline void SignalRunBase::ExpectTerminatingSignalsLeaveAWholeChart(const std::vector<Moment>& moments,
+                                                                    const std::vector<int>& extra,
+                                                                    const std::vector<Moment>& extra_moments) {
+    const std::vector<std::string> left{kMpiName, kVvcName, "work"};
+    std::vector<int> signals = TerminatingSignals();
+    signals.insert(signals.end(), extra.begin(), extra.end());
+    for (const int sig : signals) {
+        // SIGPIPE and SIGXFSZ the program ignores itself: see
+        // ExpectIgnoredSignalsStayIgnored.
+        if (sig == SIGPIPE || sig == SIGXFSZ) continue;
+        std::vector<Moment> at = moments;
+        if (std::find(extra.begin(), extra.end(), sig) != extra.end()) {
+            at.insert(at.end(), extra_moments.begin(), extra_moments.end());
+        }
+        for (const Moment& m : at) {
+            SCOPED_TRACE(std::string(strsignal(sig)) + " at " + m.where +
+                         (m.unnamed_files ? "" : ", without unnamed files"));
+            const RunResult run = Run(m.where, sig, m.unnamed_files);
+            EXPECT_EQ(run.signal, sig);
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(ReadFile(top_ / kVvcName), m.vvc_replaced ? new_vvc_ : kEarlierVvc);
+            EXPECT_EQ(ReadFile(top_ / kMpiName), kEarlierMpi);
+            EXPECT_EQ(TopFiles(), left);
+        }
+    }
+}
+
+// A signal the process ignores, by its own choice (SIGPIPE, SIGXFSZ) or its
+// parent's (SIGUSR1), stays ignored: the run goes on, and a failed rename
+// gives its line.
+inline void SignalRunBase::ExpectIgnoredSignalsStayIgnored(bool unnamed_files) {
+    const std::string swap_failed =
+        "EFCreateError: Cannot create file \"" + (top_ / kVvcName).string() + "\". Input/output error\r\n";
+    for (const int sig : {SIGPIPE, SIGXFSZ, SIGUSR1}) {
+        SCOPED_TRACE(strsignal(sig));
+        const std::vector<int> ignored = sig == SIGUSR1 ? std::vector<int>{SIGUSR1} : std::vector<int>{};
+        RunResult run = Run("write", sig, unnamed_files, ignored);
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(ReadFile(top_ / kVvcName), new_vvc_);
+        EXPECT_NE(ReadFile(top_ / kMpiName), kEarlierMpi);
+
+        run = Run("failed-swap", sig, unnamed_files, ignored);
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_EQ(run.out, swap_failed);
+        EXPECT_EQ(ReadFile(top_ / kVvcName), kEarlierVvc);
+        EXPECT_EQ(TopFiles(), (std::vector<std::string>{kMpiName, kVvcName, "work"}));
+    }
+}
 
 // Runs killed at random moments on a large base: each chart is either the
 // earlier one or the complete new one, never a part, and no temporary file is
@@ -88,15 +142,7 @@ protected:
 };
 
 inline void KilledRunBase::KillAtRandomMoments(const std::vector<int>& signals, bool unnamed_files, int runs_each) {
-    RunOptions options;
-    if (!unnamed_files) {
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        options.environment = {
-            {"LD_PRELOAD", PINCHART_FAULT_SHIM},
-            {"PINCHART_NO_TMPFILE", "1"},
-            {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"},
-        };
-    }
+    const RunOptions options = unnamed_files ? RunOptions{} : FaultShimOptions({}, false);
     // A failure is replayed with its seed in PINCHART_TEST_SEED.
     const char* given = std::getenv("PINCHART_TEST_SEED");
     const unsigned seed =
@@ -137,6 +183,5 @@ inline void KilledRunBase::KillAtRandomMoments(const std::vector<int>& signals, 
         }
     }
 }
-
 
 }  // namespace pinchart::test
