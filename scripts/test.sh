@@ -28,12 +28,13 @@ selected() { case " ${stages[*]} " in *" $1 "*) return 0 ;; esac; return 1; }
 
 cat <<'END'
 Building and running the tests. Where they are missing, this first installs from Debian's
-packages what the program needs (g++, CMake, Ninja, FreeType, fontconfig, libacl, DejaVu fonts), what the
-tests need (GoogleTest, clang, two more font packages, groff, mandoc, man-db), for the Windows
-stage MinGW-w64, Wine and zip, and for the page Emscripten, Chromium, Node and FreeType's Debian
-source (adding Debian's source lists to apt's where it has none), then puppeteer-core from npm.
-On a fresh minimal Debian 12 that is 692 packages, 704 MB, and 28 MB from npm: about a minute
-next to a fast mirror. The stages then take about 4 minutes.
+packages what the program needs (g++, CMake, Ninja, FreeType, fontconfig, libacl, DejaVu fonts),
+what the tests need (GoogleTest, clang, two more font packages, groff, mandoc, man-db), for the
+Windows stage MinGW-w64, Wine and zip, and for the page Emscripten, esbuild, fonttools, Chromium,
+Firefox ESR, Node and FreeType's Debian source (adding Debian's source lists to apt's where it has
+none), then puppeteer-core and axe-core from npm. On a fresh minimal Debian 12 that is 743
+packages, 860 MB, and 39 MB from npm: about a minute and a half next to a fast mirror. The stages
+then take about 5 minutes.
 END
 jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
