@@ -6,7 +6,7 @@
 # crash, leak, timeout or excess memory fails the run (fuzz); the Windows
 # build's tests, cross-compiled and run under Wine (windows); and the page: the
 # platform-neutral tests as WebAssembly under Node, then the whole page in
-# headless Chromium against the plain build's program (web).
+# headless Chromium and Firefox ESR against the plain build's program (web).
 # Usage: scripts/test.sh [STAGE...]: the stages named, in their order, or all.
 # Every installation comes first, apt's then npm's, so that a missing package
 # or registry fails the run in its first minutes; scripts/setup-web.sh says
