@@ -139,11 +139,12 @@ function takeChart(fs, file) {
 
 // Reads `file` whole, in kSlices slices at once; resolves to the slices, in
 // order, each with its place in the file. A slice that comes back short is a
-// file changed since it was chosen.
+// file changed since it was chosen. An empty file is read too: a folder may
+// show as one, and only its read fails.
 async function readSlices(file) {
     const step = Math.max(Math.ceil(file.size / kSlices), 1);
-    const starts = [];
-    for (let at = 0; at < file.size; at += step) starts.push(at);
+    const starts = [0];
+    for (let at = step; at < file.size; at += step) starts.push(at);
     const buffers = await Promise.all(starts.map((at) => file.slice(at, at + step).arrayBuffer()));
     const slices = buffers.map((buffer, i) => ({ at: starts[i], bytes: new Uint8Array(buffer) }));
     if (slices.some(({ at, bytes }) => bytes.length !== Math.min(step, file.size - at))) {
