@@ -8,8 +8,8 @@
 // Served, it fetches the program and the faces as files of their own and
 // compiles the program while it arrives; from disk the page hands it their
 // bytes. A picture given as a file is read in the worker, off the page's
-// thread. A chart is made into one blob straight from the program's memory:
-// one copy, and one blob of bytes, not a blob of blobs.
+// thread, in slices side by side. A chart is made into one blob straight from
+// the program's memory: one copy, and one blob of bytes, not a blob of blobs.
 'use strict';
 
 const kFaceFolder = '/usr/share/fonts/truetype/dejavu';
@@ -18,8 +18,11 @@ const kBase = `${kRun}/Tarvelin.bmp`;
 const kChartNames = ['Tarvelin EU2 VVC.bmp', 'Tarvelin EU2 MPI.bmp'];
 // A write at least this large becomes a blob at once; smaller ones wait as copies.
 const kBlobBytes = 64 * 1024;
-// A chosen file up to this size is read whole before the program runs.
+// A chosen file up to this size is read whole before the program runs, in
+// this many slices at once: both browsers read slices side by side faster
+// than one whole read (some twice as fast in Chromium).
 const kWholeBytes = 1024 * 1024 * 1024;
+const kSlices = 4;
 let compiled = null;
 let faces = null;
 let instance = null;
@@ -95,13 +98,29 @@ async function start() {
         node.usedBytes += length;
         return length;
     };
+    // The base read in slices is read from them as they came, without a copy into one.
+    const read = memfs.read;
+    memfs.read = function (stream, buffer, offset, length, position) {
+        const { slices, usedBytes } = stream.node;
+        if (!slices) return read.call(this, stream, buffer, offset, length, position);
+        const end = Math.min(position + length, usedBytes);
+        let at = position;
+        for (const slice of slices) {
+            if (at >= end) break;
+            if (at >= slice.at + slice.bytes.length) continue;
+            const part = slice.bytes.subarray(at - slice.at, Math.min(end - slice.at, slice.bytes.length));
+            buffer.set(part, offset + at - position);
+            at += part.length;
+        }
+        return at - position;
+    };
     // A file that the browser cannot read is no fault of the picture: the
     // program sees an I/O error, and the page hears the browser's own cause.
     const workerfs = fs.filesystems.WORKERFS;
-    const read = workerfs.stream_ops.read;
+    const readFile = workerfs.stream_ops.read;
     workerfs.stream_ops.read = function (...args) {
         try {
-            return read.apply(this, args);
+            return readFile.apply(this, args);
         } catch (error) {
             readFailure = readFailure || error;
             throw new fs.ErrnoError(29);  // EIO
@@ -118,13 +137,32 @@ function takeChart(fs, file) {
     return blob;
 }
 
-// Puts the picture at kBase: bytes (an ArrayBuffer, kept as given, without a
-// copy), or a file, read whole at once (the quickest way in) or, past
-// kWholeBytes, only where the program reads, which is no more than its
-// header when the picture is too large for it.
+// Reads `file` whole, in kSlices slices at once; resolves to the slices, in
+// order, each with its place in the file. A slice that comes back short is a
+// file changed since it was chosen. An empty file is read too: a folder may
+// show as one, and only its read fails.
+async function readSlices(file) {
+    const step = Math.max(Math.ceil(file.size / kSlices), 1);
+    const starts = [0];
+    for (let at = step; at < file.size; at += step) starts.push(at);
+    const buffers = await Promise.all(starts.map((at) => file.slice(at, at + step).arrayBuffer()));
+    const slices = buffers.map((buffer, i) => ({ at: starts[i], bytes: new Uint8Array(buffer) }));
+    if (slices.some(({ at, bytes }) => bytes.length !== Math.min(step, file.size - at))) {
+        throw new DOMException('The file changed while it was read.', 'NotReadableError');
+    }
+    return slices;
+}
+
+// Puts the picture at kBase: slices of bytes (an ArrayBuffer as given, or a
+// file read whole by readSlices), kept as they are, without a copy; or, past
+// kWholeBytes, a file read only where the program reads, which is no more
+// than its header when the picture is too large for it.
 function placeBase(fs, base) {
-    if (base instanceof ArrayBuffer) {
-        fs.writeFile(kBase, new Uint8Array(base), { canOwn: true });
+    if (Array.isArray(base)) {
+        fs.writeFile(kBase, new Uint8Array(0));
+        const node = fs.lookupPath(kBase).node;
+        node.slices = base;
+        node.usedBytes = base.reduce((sum, slice) => sum + slice.bytes.length, 0);
         return () => fs.unlink(kBase);
     }
     fs.chdir('/');
@@ -146,8 +184,8 @@ async function draw(base) {
     const program = await instance;
     const fs = program.FS;
     try {
-        // FileReaderSync reads as fast as the quickest way in Chromium, faster in Firefox.
-        if (!(base instanceof ArrayBuffer) && base.size <= kWholeBytes) base = new FileReaderSync().readAsArrayBuffer(base);
+        if (base instanceof ArrayBuffer) base = [{ at: 0, bytes: new Uint8Array(base) }];
+        else if (base.size <= kWholeBytes) base = await readSlices(base);
     } catch (error) {
         return { unreadable: error.name || String(error) };
     }
