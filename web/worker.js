@@ -8,8 +8,8 @@
 // Served, it fetches the program and the faces as files of their own and
 // compiles the program while it arrives; from disk the page hands it their
 // bytes. A picture given as a file is read in the worker, off the page's
-// thread, in slices side by side. A chart is made into one blob straight from
-// the program's memory: one copy, and one blob of bytes, not a blob of blobs.
+// thread, in slices side by side. A chart is made into a blob straight from
+// the program's memory as it is written: one copy.
 'use strict';
 
 const kFaceFolder = '/usr/share/fonts/truetype/dejavu';
